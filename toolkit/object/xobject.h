@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string_view>
+
+#include "toolkit/object/type_record.h"
+
+// The root of every toolkit object and the home of its one reference count.
+//
+// Every interface derives from xobject *virtually*, so an object that offers several interfaces has
+// exactly one xobject part: a reference taken through any of its interfaces is counted on the same
+// counter. An object is created with no reference; it ends at the release of its last one.
+//
+// Not synchronised: an object, and every handle on it, is used on one thread only.
+class xobject {
+ public:
+  static constexpr type_record type{"xobject"};
+
+  xobject(const xobject&) = delete;
+  xobject& operator=(const xobject&) = delete;
+
+  // Adds one reference.
+  void xattach() noexcept;
+  // Gives one reference back; the release of the last one ends the object.
+  void xrelease() noexcept;
+
+  [[nodiscard]] int reference_count() const noexcept { return count_; }
+
+  // Where this object's part of the interface named `type_name` is, or null when the object has
+  // no such part. Takes no reference.
+  [[nodiscard]] virtual void* find_part(std::string_view type_name) noexcept = 0;
+
+ protected:
+  xobject() noexcept = default;
+  // Objects end only through xrelease(); a debug build checks that no reference is left.
+  virtual ~xobject();
+
+ private:
+  int count_ = 0;
+};
