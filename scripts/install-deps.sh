@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, if any is missing.
+# Installs the Debian packages that one build and its tests need, if any is missing.
+# Usage: scripts/install-deps.sh [native|windows]   (default: native)
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev nlohmann-json3-dev libutfcpp-dev
-  libbenchmark-dev)
+case "${1:-native}" in
+  native)
+    packages=(cmake g++ make libgtest-dev libgmock-dev nlohmann-json3-dev libutfcpp-dev
+      libbenchmark-dev)
+    ;;
+  windows)
+    # The MinGW-w64 cross compiler, GoogleTest's sources to build with it, Wine to run the tests.
+    packages=(cmake make googletest g++-mingw-w64-x86-64-posix wine wine64)
+    ;;
+  *)
+    echo "usage: $0 [native|windows]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
