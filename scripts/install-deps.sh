@@ -9,8 +9,10 @@ case "${1:-native}" in
       libbenchmark-dev)
     ;;
   windows)
-    # The MinGW-w64 cross compiler, GoogleTest's sources to build with it, Wine to run the tests.
-    packages=(cmake make googletest g++-mingw-w64-x86-64-posix wine wine64)
+    # The MinGW-w64 cross compiler, GoogleTest's sources to build with it, the header-only
+    # libraries, Wine to run the tests.
+    packages=(cmake make googletest g++-mingw-w64-x86-64-posix wine wine64 nlohmann-json3-dev
+      libutfcpp-dev)
     ;;
   *)
     echo "usage: $0 [native|windows]" >&2
