@@ -10,10 +10,12 @@ pfcSession* create_toolkit_session() {
   return new wfcWSession_tk;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): tests replace it
 session_factory active_factory = create_toolkit_session;
 
 // The toolkit's own reference to the session. A static, so that its destructor is the exit-time
 // clean-up: it runs when the library is unloaded or the process ends.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one session's owner
 xrchandle<pfcSession> toolkit_reference;
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "toolkit/object/reference_observer.h"
 
 namespace {
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set_reference_observer's
 reference_observer* installed_observer = nullptr;
 }  // namespace
 
