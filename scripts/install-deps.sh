@@ -1,9 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, if any is missing.
+# Installs the Debian packages of each set named, if any is missing.
+# Usage: scripts/install-deps.sh [build|quality|bench ...]   (default: build)
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev nlohmann-json3-dev libutfcpp-dev
+# What the build and the tests need.
+build=(cmake g++ make libgtest-dev libgmock-dev nlohmann-json3-dev libutfcpp-dev
   libbenchmark-dev)
+# The analysers and the memory checker of scripts/check-quality.sh; run-clang-tidy comes with
+# clang-tidy.
+quality=(clang-tidy cppcheck valgrind)
+# What scripts/bench.sh needs beyond the build: python3 reads the results into the table.
+bench=(python3)
+
+packages=()
+for set in "${@:-build}"; do
+  case "$set" in
+    build) packages+=("${build[@]}") ;;
+    quality) packages+=("${quality[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    *)
+      echo "install-deps.sh: unknown package set '$set' (known: build, quality, bench)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
