@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cassert>
 #include <string_view>
 
+#include "toolkit/object/reference_observer.h"
 #include "toolkit/object/type_record.h"
 
 // The root of every toolkit object and the home of its one reference count.
@@ -18,10 +20,21 @@ class xobject {
   xobject(const xobject&) = delete;
   xobject& operator=(const xobject&) = delete;
 
-  // Adds one reference.
-  void xattach() noexcept;
+  // Adds one reference. Defined here, like xrelease(), so that a handle's count changes compile
+  // to a few instructions at the call site instead of a call.
+  void xattach() noexcept {
+    ++count_;
+    if (observer_ != nullptr) [[unlikely]]
+      observer_->attached(*this, count_);
+  }
   // Gives one reference back; the release of the last one ends the object.
-  void xrelease() noexcept;
+  void xrelease() noexcept {
+    assert(count_ > 0 && "release of an object that holds no reference");
+    --count_;
+    if (observer_ != nullptr) [[unlikely]]
+      observer_->released(*this, count_);
+    if (count_ == 0) delete this;
+  }
 
   [[nodiscard]] int reference_count() const noexcept { return count_; }
 
@@ -35,5 +48,10 @@ class xobject {
   virtual ~xobject();
 
  private:
+  friend reference_observer* set_reference_observer(reference_observer* observer) noexcept;
+  // The installed observer of every count change, or null.
+  // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set_reference_observer's
+  static reference_observer* observer_;
+
   int count_ = 0;
 };
