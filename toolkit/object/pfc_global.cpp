@@ -13,14 +13,16 @@ pfcSession* create_toolkit_session() {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): tests replace it
 session_factory active_factory = create_toolkit_session;
 
-// The toolkit's own reference to the session. A static, so that its destructor is the exit-time
-// clean-up: it runs when the library is unloaded or the process ends.
-// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one session's owner
-xrchandle<pfcSession> toolkit_reference;
-
 }  // namespace
 
-xrchandle<pfcSession> current_session() {
+// A static, so that its destructor is the exit-time clean-up: it runs when the library is unloaded
+// or the process ends.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one session's owner
+xrchandle<pfcSession> detail::toolkit_reference;
+
+using detail::toolkit_reference;
+
+xrchandle<pfcSession> detail::create_session() {
   if (!toolkit_reference) toolkit_reference = xrchandle<pfcSession>(active_factory());
   return toolkit_reference;
 }

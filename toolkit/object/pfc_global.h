@@ -11,6 +11,24 @@ namespace pfcGlobal {
 //
 // Throws std::bad_alloc when the object cannot be created; nothing is held then, and the next
 // call tries again.
-[[nodiscard]] xrchandle<pfcSession> current_session();
+[[nodiscard]] inline xrchandle<pfcSession> current_session();
+
+namespace detail {
+// The toolkit's own reference to the session: empty before the first request and after
+// end_session(). Only the object layer's own functions change it.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one session's owner
+extern xrchandle<pfcSession> toolkit_reference;
+// The first request's work: creates the session object, keeps the toolkit's reference to it and
+// returns a handle of its own. Throws std::bad_alloc as current_session() says.
+[[nodiscard]] xrchandle<pfcSession> create_session();
+}  // namespace detail
+
+// Every request after the first only copies the toolkit's handle; defined here so that this costs
+// the caller no call.
+inline xrchandle<pfcSession> current_session() {
+  if (detail::toolkit_reference) [[likely]]
+    return detail::toolkit_reference;
+  return detail::create_session();
+}
 
 }  // namespace pfcGlobal
