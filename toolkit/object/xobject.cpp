@@ -13,6 +13,15 @@ reference_observer* set_reference_observer(reference_observer* observer) noexcep
   return previous;
 }
 
+void xobject::report_attach() const noexcept {
+  observer_->attached(*this, count_);
+}
+
+void xobject::report_release_and_end_at_zero() noexcept {
+  if (observer_ != nullptr) observer_->released(*this, count_);
+  if (count_ == 0) delete this;
+}
+
 xobject::~xobject() {
   assert(count_ == 0 && "object destroyed while references remain");
 }
