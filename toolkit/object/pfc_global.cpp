@@ -22,9 +22,8 @@ xrchandle<pfcSession> detail::toolkit_reference;
 
 using detail::toolkit_reference;
 
-xrchandle<pfcSession> detail::create_session() {
-  if (!toolkit_reference) toolkit_reference = xrchandle<pfcSession>(active_factory());
-  return toolkit_reference;
+void detail::create_session() {
+  toolkit_reference = xrchandle<pfcSession>(active_factory());
 }
 
 bool session_exists() noexcept {

@@ -18,17 +18,18 @@ namespace detail {
 // end_session(). Only the object layer's own functions change it.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one session's owner
 extern xrchandle<pfcSession> toolkit_reference;
-// The first request's work: creates the session object, keeps the toolkit's reference to it and
-// returns a handle of its own. Throws std::bad_alloc as current_session() says.
-[[nodiscard]] xrchandle<pfcSession> create_session();
+// The first request's work: creates the session object and gives the toolkit its reference to
+// it. Throws std::bad_alloc as current_session() says, leaving toolkit_reference empty.
+void create_session();
 }  // namespace detail
 
 // Every request after the first only copies the toolkit's handle; defined here so that this costs
-// the caller no call.
+// the caller no call. The handle is built here in both cases, never by the out-of-line creation,
+// so that the caller's handle can stay in a register.
 inline xrchandle<pfcSession> current_session() {
-  if (detail::toolkit_reference) [[likely]]
-    return detail::toolkit_reference;
-  return detail::create_session();
+  if (!detail::toolkit_reference) [[unlikely]]
+    detail::create_session();
+  return detail::toolkit_reference;
 }
 
 }  // namespace pfcGlobal
