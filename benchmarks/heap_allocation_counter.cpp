@@ -30,10 +30,10 @@ void* operator new(std::size_t size) {
   return counted(std::malloc(size == 0 ? 1 : size));
 }
 void* operator new(std::size_t size, std::align_val_t alignment) {
-  // aligned_alloc takes a size that is a multiple of the alignment.
   const auto align = static_cast<std::size_t>(alignment);
-  return counted(
-      std::aligned_alloc(align, (size + align - 1) / align * align + (size == 0) * align));
+  // aligned_alloc takes a size that is a non-zero multiple of the alignment.
+  const std::size_t rounded = size == 0 ? align : (size + align - 1) / align * align;
+  return counted(std::aligned_alloc(align, rounded));
 }
 void operator delete(void* memory) noexcept {
   std::free(memory);
