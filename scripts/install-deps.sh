@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that one build and its tests need, if any is missing.
-# Usage: scripts/install-deps.sh [native|windows]   (default: native)
+# Installs the Debian packages of each set named, if any is missing.
+# Usage: scripts/install-deps.sh [build|quality|bench|windows ...]   (default: build)
 set -euo pipefail
 
-case "${1:-native}" in
-  native)
-    packages=(cmake g++ make libgtest-dev libgmock-dev nlohmann-json3-dev libutfcpp-dev
-      libbenchmark-dev)
-    ;;
-  windows)
-    # The MinGW-w64 cross compiler, GoogleTest's sources to build with it, the header-only
-    # libraries, Wine to run the tests.
-    packages=(cmake make googletest g++-mingw-w64-x86-64-posix wine wine64 nlohmann-json3-dev
-      libutfcpp-dev)
-    ;;
-  *)
-    echo "usage: $0 [native|windows]" >&2
-    exit 2
-    ;;
-esac
+# What the build and the tests need.
+build=(cmake g++ make libgtest-dev libgmock-dev nlohmann-json3-dev libutfcpp-dev
+  libbenchmark-dev)
+# The analysers and the memory checker of scripts/check-quality.sh; run-clang-tidy comes with
+# clang-tidy.
+quality=(clang-tidy cppcheck valgrind)
+# What scripts/bench.sh needs beyond the build: python3 reads the results into the table.
+bench=(python3)
+# The MinGW-w64 cross compiler, GoogleTest's sources to build with it, the header-only libraries,
+# Wine to run the tests.
+windows=(cmake make googletest g++-mingw-w64-x86-64-posix wine wine64 nlohmann-json3-dev
+  libutfcpp-dev)
+
+packages=()
+for set in "${@:-build}"; do
+  case "$set" in
+    build) packages+=("${build[@]}") ;;
+    quality) packages+=("${quality[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
+    *)
+      echo "install-deps.sh: unknown package set '$set' (known: build, quality, bench, windows)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

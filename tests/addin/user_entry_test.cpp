@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <new>
 #include <ostream>
 #include <string>
@@ -31,7 +32,8 @@ class start_arguments {
 
   int call() {
     argument_vector_.clear();
-    for (std::string& text : argument_texts_) argument_vector_.push_back(text.data());
+    std::ranges::transform(argument_texts_, std::back_inserter(argument_vector_),
+                           [](std::string& text) { return text.data(); });
     reply_text_.fill(u'#');
     reply_text_[0] = u'\0';
     return user_initialize(static_cast<int>(argument_vector_.size()), argument_vector_.data(),

@@ -20,7 +20,7 @@ TEST(Conversion, SessionObjectOffersEveryInterfaceOnOneRoot) {
   const xrchandle<pfcSession> session = new_toolkit_session();
   xobject* root = session.get();
 
-  wfcWSession* extended = xtry_cast<wfcWSession>(root);
+  auto* extended = xtry_cast<wfcWSession>(root);
   ASSERT_NE(extended, nullptr);
   EXPECT_EQ(static_cast<xobject*>(extended), root);
   EXPECT_EQ(static_cast<pfcSession*>(extended), session.get());

@@ -14,6 +14,8 @@ class probe final : public virtual xobject {
  public:
   static constexpr type_record type{"test::probe"};
   explicit probe(bool& ended) : ended_(ended) {}
+  probe(const probe&) = delete;
+  probe& operator=(const probe&) = delete;
   [[nodiscard]] void* find_part(std::string_view type_name) noexcept override {
     return find_part_among<probe, xobject>(this, type_name);
   }
@@ -32,6 +34,7 @@ static_assert(!std::is_constructible_v<xrchandle<probe>, xobject*>,
               "a handle does not take an object of a less derived type");
 static_assert(!std::is_constructible_v<xrchandle<probe>, xrchandle<unrelated>>,
               "a handle does not take another type's handle");
+// NOLINTNEXTLINE(bugprone-sizeof-expression): comparing with a raw pointer's size is the point
 static_assert(sizeof(xrchandle<probe>) == sizeof(probe*), "a handle is a single pointer");
 
 TEST(CountedHandle, TakingAnObjectAttachesAndTheLastReleaseEndsIt) {

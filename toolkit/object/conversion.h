@@ -16,6 +16,6 @@ template <class Interface>
 // The `Interface` part of `root`; throws cipXTypeMismatch (as `xthrowable*`) when it has none.
 template <class Interface>
 [[nodiscard]] Interface* xcast(xobject* root) {
-  if (Interface* part = xtry_cast<Interface>(root)) return part;
+  if (auto* part = xtry_cast<Interface>(root)) return part;
   throw_type_mismatch(Interface::type, root);
 }

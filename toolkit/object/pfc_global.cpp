@@ -10,17 +10,20 @@ pfcSession* create_toolkit_session() {
   return new wfcWSession_tk;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): tests replace it
 session_factory active_factory = create_toolkit_session;
-
-// The toolkit's own reference to the session. A static, so that its destructor is the exit-time
-// clean-up: it runs when the library is unloaded or the process ends.
-xrchandle<pfcSession> toolkit_reference;
 
 }  // namespace
 
-xrchandle<pfcSession> current_session() {
-  if (!toolkit_reference) toolkit_reference = xrchandle<pfcSession>(active_factory());
-  return toolkit_reference;
+// A static, so that its destructor is the exit-time clean-up: it runs when the library is unloaded
+// or the process ends.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the one session's owner
+xrchandle<pfcSession> detail::toolkit_reference;
+
+using detail::toolkit_reference;
+
+void detail::create_session() {
+  toolkit_reference = xrchandle<pfcSession>(active_factory());
 }
 
 bool session_exists() noexcept {

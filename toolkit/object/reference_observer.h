@@ -16,6 +16,8 @@ class reference_observer {
   reference_observer() = default;
   reference_observer(const reference_observer&) = default;
   reference_observer& operator=(const reference_observer&) = default;
+  reference_observer(reference_observer&&) = default;
+  reference_observer& operator=(reference_observer&&) = default;
   ~reference_observer() = default;
 };
 

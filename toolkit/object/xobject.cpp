@@ -4,25 +4,21 @@
 
 #include "toolkit/object/reference_observer.h"
 
-namespace {
-reference_observer* installed_observer = nullptr;
-}  // namespace
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): set_reference_observer's
+reference_observer* xobject::observer_ = nullptr;
 
 reference_observer* set_reference_observer(reference_observer* observer) noexcept {
-  reference_observer* previous = installed_observer;
-  installed_observer = observer;
+  reference_observer* previous = xobject::observer_;
+  xobject::observer_ = observer;
   return previous;
 }
 
-void xobject::xattach() noexcept {
-  ++count_;
-  if (installed_observer != nullptr) installed_observer->attached(*this, count_);
+void xobject::report_attach() const noexcept {
+  observer_->attached(*this, count_);
 }
 
-void xobject::xrelease() noexcept {
-  assert(count_ > 0 && "release of an object that holds no reference");
-  --count_;
-  if (installed_observer != nullptr) installed_observer->released(*this, count_);
+void xobject::report_release_and_end_at_zero() noexcept {
+  if (observer_ != nullptr) observer_->released(*this, count_);
   if (count_ == 0) delete this;
 }
 

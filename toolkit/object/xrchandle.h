@@ -21,6 +21,7 @@
 // Not synchronised, like the counts it changes.
 template <class T>
 requires std::derived_from<T, xobject>
+// NOLINTNEXTLINE(cppcoreguidelines-special-member-functions): one operator= serves copy and move
 class xrchandle {
  public:
   constexpr xrchandle() noexcept = default;
