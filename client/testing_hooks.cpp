@@ -1,0 +1,70 @@
+#include "client/testing_hooks.h"
+
+#include <cstdio>
+#include <new>
+#include <string_view>
+
+#include "tests/support/test_objects.h"
+#include "toolkit/object/conversion.h"
+#include "toolkit/object/pfc_session.h"
+#include "toolkit/object/reference_observer.h"
+#include "toolkit/object/session_lifetime.h"
+
+namespace {
+
+pfcSession* create_no_session() {
+  throw std::bad_alloc();
+}
+
+// Reports the first reference and the last release of every session object. Trivially
+// destructible on purpose: it must still answer while the exit-time clean-up runs after the
+// library's other statics have ended.
+class session_tracer final : public reference_observer {
+ public:
+  void attached(const xobject& object, int count) noexcept override {
+    if (count == 1 && is_session(object)) report("session created\n");
+  }
+  void released(const xobject& object, int count) noexcept override {
+    if (count == 0 && is_session(object)) report("session ended\n");
+  }
+
+ private:
+  static bool is_session(const xobject& object) noexcept {
+    return xtry_cast<pfcSession>(&const_cast<xobject&>(object)) != nullptr;
+  }
+  static void report(const char* line) noexcept {
+    std::fputs(line, stderr);
+    std::fflush(stderr);
+  }
+};
+
+session_tracer tracer;
+
+// The factory the library started with, read (and put back) on the first call of a hook, before
+// any hook replaces it.
+pfcGlobal::session_factory toolkit_factory() {
+  static const pfcGlobal::session_factory original = [] {
+    const pfcGlobal::session_factory current = pfcGlobal::replace_session_factory(nullptr);
+    pfcGlobal::replace_session_factory(current);
+    return current;
+  }();
+  return original;
+}
+
+}  // namespace
+
+int toolkit_testing_use_session(const char* kind) {
+  const std::string_view name = kind != nullptr ? kind : "";
+  const pfcGlobal::session_factory original = toolkit_factory();
+  pfcGlobal::session_factory chosen = nullptr;
+  if (name == "normal") chosen = original;
+  if (name == "plain") chosen = plain_session::create;
+  if (name == "out-of-memory") chosen = create_no_session;
+  if (chosen == nullptr) return -1;
+  pfcGlobal::replace_session_factory(chosen);
+  return 0;
+}
+
+void toolkit_testing_trace_session() {
+  set_reference_observer(&tracer);
+}
