@@ -22,6 +22,11 @@ expected_start expect_start(const host_behaviour& behaviour, bool stopped) {
   return {status, static_cast<std::size_t>(step) + 1};
 }
 
+// "1 start", "2 starts".
+std::string how_many(int count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 // Collects what was not as expected, each on a "!!" line.
 class checker {
  public:
@@ -105,8 +110,8 @@ bool run_scenario(const scenario& run, std::ostream& out) {
   const exit_status ended = session.finish();
   if (!ended.exited_with(0)) check.fail("the client should end with exit code 0");
 
-  const std::string counts = std::to_string(starts) + " start(s), " + std::to_string(stops) +
-                             " stop(s), client ended with " + ended.describe();
+  const std::string counts = how_many(starts, "start") + ", " + how_many(stops, "stop") +
+                             "; the client ended: " + ended.describe();
   if (check.failures() == 0)
     out << "summary: everything as expected: " << counts << std::endl;
   else
