@@ -1,0 +1,209 @@
+// The client programs and the shared library in processes of their own: what loading, serving,
+// unloading and the end of the process do to the session object.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "toolkit/client/exit_codes.h"
+#include "wire/framing.h"
+#include "wire/message.h"
+
+namespace {
+
+using wire::json;
+
+// A host's input, written ahead: the runtime numbers its calls 1, 2, ..., so the answers to every
+// start step can follow the start request in the order they will be asked for.
+class host_input {
+ public:
+  host_input& start(json id) {
+    add({{"jsonrpc", "2.0"},
+         {"id", std::move(id)},
+         {"method", "user_initialize"},
+         {"params",
+          {{"arguments", json::array({"addin"})},
+           {"major_version", "11"},
+           {"build_code", "M030"}}}});
+    for (const json& result : std::vector<json>{{{"encoding", "UTF-8"}},
+                                                {{"protocol_version", 1}},
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                {{"run_mode", "interactive"}},
+                                                {{"compatible", true}},
+                                                {{"version_text", "Release 11.0"}}})
+      add({{"jsonrpc", "2.0"}, {"id", next_call_id_++}, {"result", result}});
+    return *this;
+  }
+  host_input& request(json id, const char* method) {
+    json message{{"jsonrpc", "2.0"}, {"method", method}};
+    if (!id.is_null()) message["id"] = std::move(id);
+    add(message);
+    return *this;
+  }
+  host_input& raw(const std::string& bytes) {
+    bytes_ += bytes;
+    return *this;
+  }
+  [[nodiscard]] const std::string& bytes() const { return bytes_; }
+
+ private:
+  void add(const json& message) { bytes_ += wire::encode_frame(message.dump()); }
+  std::string bytes_;
+  int next_call_id_ = 1;
+};
+
+// The runtime's answers to the host's requests in `output`, skipping its calls.
+std::vector<json> answers_in(const std::string& output) {
+  std::vector<json> answers;
+  std::string rest = output;
+  while (!rest.empty()) {
+    const auto body_start = rest.find("\r\n\r\n") + 4;
+    const auto length = std::stoul(rest.substr(rest.find(':') + 1));
+    const json message = json::parse(rest.substr(body_start, length));
+    if (!message.contains("method")) answers.push_back(message);
+    rest.erase(0, body_start + length);
+  }
+  return answers;
+}
+
+child_result test_client(std::vector<std::string> options, const host_input& input) {
+  options.insert(options.begin(), TEST_CLIENT_PROGRAM);
+  return run_child(options, input.bytes());
+}
+
+child_result probe(const char* ending, const host_input& input) {
+  return run_child({LIFETIME_PROBE_PROGRAM, TESTING_LIBRARY, ending}, input.bytes());
+}
+
+TEST(ClientProcess, LoadingAndUnloadingWithoutARequestCreatesNoSession) {
+  const child_result r = probe("unload", host_input());
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.errors, "serving ended (0)\nlibrary unloaded\n");
+  EXPECT_EQ(r.output, "");
+}
+
+TEST(ClientProcess, SessionOfAStartEndsWhenTheLibraryIsUnloaded) {
+  const child_result r = probe("unload", host_input().start(1).request(2, "user_CallTerminate"));
+  EXPECT_EQ(r.errors, "session created\nserving ended (0)\nsession ended\nlibrary unloaded\n")
+      << "the stop leaves the session alive until the unload";
+  const std::vector<json> answers = answers_in(r.output);
+  ASSERT_EQ(answers.size(), 2U);
+  EXPECT_EQ(answers[0]["result"], json({{"status", 0}, {"reply_text", ""}}));
+}
+
+TEST(ClientProcess, SessionOfAStartEndsAtTheProcessEndWhenTheLibraryStaysLoaded) {
+  const child_result r = probe("keep", host_input().start(1));
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.errors,
+            "session created\nserving ended (0)\nending with the library loaded\n"
+            "session ended\n");
+}
+
+TEST(ClientProcess, ExitRequestEndsAtOnceWithoutServingWhatFollows) {
+  const child_result r =
+      test_client({"--trace-session"},
+                  host_input().start(1).request(nullptr, "exit").request(2, "user_CallTerminate"));
+  EXPECT_EQ(r.exit_code, client::exit_code::ended);
+  EXPECT_EQ(r.errors, "session created\nsession ended\n");
+  EXPECT_EQ(answers_in(r.output).size(), 1U) << "the stop after the exit got no answer";
+}
+
+struct session_kind_case {
+  const char* kind;
+  json error_data;
+  std::string trace;
+};
+
+void PrintTo(const session_kind_case& c, std::ostream* out) {
+  *out << c.kind;
+}
+
+class SessionKind : public ::testing::TestWithParam<session_kind_case> {};
+
+TEST_P(SessionKind, StartErrorIsAnsweredAndTheClientServesOn) {
+  const session_kind_case& c = GetParam();
+  const child_result r = test_client({"--session", c.kind, "--trace-session"},
+                                     host_input().start(1).request(2, "user_CallTerminate"));
+  EXPECT_EQ(r.exit_code, client::exit_code::ended) << r.errors;
+  EXPECT_EQ(r.errors, c.trace);
+  const std::vector<json> answers = answers_in(r.output);
+  ASSERT_EQ(answers.size(), 2U);
+  EXPECT_EQ(answers[0]["error"]["code"], wire::error_code::entry_point_error);
+  EXPECT_EQ(answers[0]["error"]["data"], c.error_data);
+  EXPECT_EQ(answers[1]["result"], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SessionKind,
+    ::testing::Values(session_kind_case{"plain",
+                                        {{"description", "Object type mismatch"},
+                                         {"wanted_type", "wfcSession::WSession"}},
+                                        "session created\nsession ended\n"},
+                      session_kind_case{"out-of-memory", {{"description", "Out of memory"}}, ""}),
+    [](const ::testing::TestParamInfo<session_kind_case>& info) {
+      return std::string(info.param.kind) == "plain" ? "Plain" : "OutOfMemory";
+    });
+
+TEST(ClientProgram, ServesAStartWithTheLibraryBesideIt) {
+  const child_result r = run_child({CLIENT_PROGRAM}, host_input().start("s").bytes());
+  EXPECT_EQ(r.exit_code, client::exit_code::ended) << r.errors;
+  const std::vector<json> answers = answers_in(r.output);
+  ASSERT_EQ(answers.size(), 1U);
+  EXPECT_EQ(answers[0]["result"]["status"], 0);
+}
+
+struct failure_case {
+  const char* name;
+  std::vector<std::string> command;
+  std::string input;
+  int exit_code;
+  std::string error_mentions;
+};
+
+void PrintTo(const failure_case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ClientFailure : public ::testing::TestWithParam<failure_case> {};
+
+TEST_P(ClientFailure, EndsWithItsExitCodeAndALineOnStandardError) {
+  const failure_case& c = GetParam();
+  const child_result r = run_child(c.command, c.input);
+  EXPECT_EQ(r.exit_code, c.exit_code);
+  EXPECT_NE(r.errors.find(c.error_mentions), std::string::npos) << r.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ClientFailure,
+    ::testing::Values(failure_case{"HeaderOutOfStep",
+                                   {CLIENT_PROGRAM},
+                                   "Content-Length: many\r\n\r\n",
+                                   client::exit_code::out_of_step,
+                                   "Content-Length"},
+                      failure_case{"LibraryMissing",
+                                   {CLIENT_PROGRAM, "--library", "/no/such/library.so"},
+                                   "",
+                                   client::exit_code::cannot_start,
+                                   "/no/such/library.so"},
+                      failure_case{"NotTheAddinLibrary",
+                                   {CLIENT_PROGRAM, "--library", "libc.so.6"},
+                                   "",
+                                   client::exit_code::cannot_start,
+                                   "toolkit_serve_requests"},
+                      failure_case{"UnknownOption",
+                                   {CLIENT_PROGRAM, "--verbose"},
+                                   "",
+                                   client::exit_code::cannot_start,
+                                   "usage: toolkit_client"},
+                      failure_case{"UnknownSessionKind",
+                                   {TEST_CLIENT_PROGRAM, "--session", "odd"},
+                                   "",
+                                   client::exit_code::cannot_start,
+                                   "odd"}),
+    [](const ::testing::TestParamInfo<failure_case>& info) { return info.param.name; });
+
+}  // namespace
