@@ -101,10 +101,14 @@ inline void expect_calls(const host::exchange& got, const std::vector<std::strin
 
 // The start result that `got` answered; fails the test when it answered something else.
 inline host::start_result start_result_of(const host::exchange& got) {
-  std::string problem;
-  if (got.outcome.what == wire::call_outcome::kind::result)
+  using kind = wire::call_outcome::kind;
+  std::string problem = "no answer";
+  if (got.outcome.what == kind::result) {
     if (const auto result = host::read_start_result(got.outcome.result, problem)) return *result;
-  ADD_FAILURE() << "not a start result: " << problem;
+  } else if (got.outcome.what != kind::closed) {
+    problem = "error " + std::to_string(got.outcome.error.code) + ": " + got.outcome.error.message;
+  }
+  ADD_FAILURE() << "the start was not answered with a start result: " << problem;
   return {-999, "(none)"};
 }
 
