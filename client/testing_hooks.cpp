@@ -1,8 +1,8 @@
 #include "client/testing_hooks.h"
 
 #include <cstdio>
-#include <new>
 #include <string_view>
+#include <type_traits>
 
 #include "tests/support/test_objects.h"
 #include "toolkit/object/conversion.h"
@@ -11,10 +11,6 @@
 #include "toolkit/object/session_lifetime.h"
 
 namespace {
-
-pfcSession* create_no_session() {
-  throw std::bad_alloc();
-}
 
 // Reports the first reference and the last release of every session object. Trivially
 // destructible on purpose: it must still answer while the exit-time clean-up runs after the
@@ -38,6 +34,7 @@ class session_tracer final : public reference_observer {
   }
 };
 
+static_assert(std::is_trivially_destructible_v<session_tracer>);
 session_tracer tracer;
 
 // The factory the library started with, read (and put back) on the first call of a hook, before
@@ -59,7 +56,7 @@ int toolkit_testing_use_session(const char* kind) {
   pfcGlobal::session_factory chosen = nullptr;
   if (name == "normal") chosen = original;
   if (name == "plain") chosen = plain_session::create;
-  if (name == "out-of-memory") chosen = create_no_session;
+  if (name == "out-of-memory") chosen = create_session_out_of_memory;
   if (chosen == nullptr) return -1;
   pfcGlobal::replace_session_factory(chosen);
   return 0;

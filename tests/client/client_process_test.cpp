@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/memory_stream.h"
 #include "toolkit/client/exit_codes.h"
 #include "wire/framing.h"
 #include "wire/message.h"
@@ -58,14 +59,12 @@ class host_input {
 
 // The runtime's answers to the host's requests in `output`, skipping its calls.
 std::vector<json> answers_in(const std::string& output) {
+  memory_source written(output);
+  wire::frame_reader reader(written);
   std::vector<json> answers;
-  std::string rest = output;
-  while (!rest.empty()) {
-    const auto body_start = rest.find("\r\n\r\n") + 4;
-    const auto length = std::stoul(rest.substr(rest.find(':') + 1));
-    const json message = json::parse(rest.substr(body_start, length));
-    if (!message.contains("method")) answers.push_back(message);
-    rest.erase(0, body_start + length);
+  for (wire::frame f = reader.next(); f.status == wire::frame_status::body; f = reader.next()) {
+    json message = json::parse(f.body);
+    if (!message.contains("method")) answers.push_back(std::move(message));
   }
   return answers;
 }

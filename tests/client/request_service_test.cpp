@@ -371,10 +371,6 @@ int start_raising_other_error(int, char*[], char*, char*, char16_t[80]) {
   throw static_cast<xthrowable*>(error);
 }
 
-pfcSession* fail_allocation() {
-  throw std::bad_alloc();
-}
-
 class EntryPointError : public ClientService {
  protected:
   // Serves a start that raises, then a stop, and checks the start's error answer.
@@ -399,7 +395,7 @@ TEST_F(EntryPointError, TypeMismatchIsAnsweredWithTheWantedTypeAndReleased) {
 }
 
 TEST_F(EntryPointError, OutOfMemoryIsAnswered) {
-  fresh.use_factory(fail_allocation);
+  fresh.use_factory(create_session_out_of_memory);
   expect_error_answer(client::addin_entry_points, {{"description", "Out of memory"}});
   EXPECT_FALSE(pfcGlobal::session_exists());
 }

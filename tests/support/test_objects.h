@@ -1,5 +1,7 @@
 #pragma once
 
+#include <new>
+
 #include "toolkit/object/pfc_session.h"
 #include "toolkit/object/session_lifetime.h"
 #include "toolkit/object/xobject.h"
@@ -16,6 +18,11 @@ class plain_session final : public pfcSession {
  private:
   ~plain_session() override = default;
 };
+
+// A session factory whose creation runs out of memory.
+inline pfcSession* create_session_out_of_memory() {
+  throw std::bad_alloc();
+}
 
 // Starts and ends every test with no session object and the toolkit's own session factory, so
 // that each test sees the first request of a freshly loaded library.

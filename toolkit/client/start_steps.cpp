@@ -48,7 +48,7 @@ std::string check_compatibility(const json& result) {
 struct step {
   const char* method;
   json params;
-  int failure_status;  // start_status::started for an untested step
+  int status;          // the start's status when the step fails; unused for an untested step
   result_check check;  // null for an untested step
 };
 
@@ -105,7 +105,7 @@ std::variant<std::string, start_failure> run_start_steps(const start_request& re
     if (s.check == nullptr) continue;  // untested: whatever became of it, the start goes on
     const std::string problem = call_problem(outcome, s.check);
     if (!problem.empty())
-      return start_failure{failure_status(outcome, s.failure_status),
+      return start_failure{failure_status(outcome, s.status),
                            fit_reply_text(std::string(s.method) + ": " + problem)};
   }
 
