@@ -14,7 +14,7 @@ using host::host_request;
 enum class answer {
   started,  // status 0 and an empty reply, after all eight steps
   stopped,  // null
-  cut_off,  // status -1 and a failure text, with no call to the host at all
+  cut_off,  // status -1 and a failure text naming step 1, with no call to the host at all
 };
 
 struct lifecycle_case {
@@ -52,7 +52,7 @@ TEST_P(Lifecycle, EachRequestIsAnsweredAsTheProtocolSays) {
       e2e::expect_calls(got, e2e::first_steps(host::all_start_steps.size()));
     } else {
       EXPECT_EQ(result.status, host::communication_error_status);
-      EXPECT_NE(result.reply_text, "");
+      EXPECT_TRUE(result.reply_text.starts_with("agree_text_encoding: ")) << result.reply_text;
       e2e::expect_calls(got, {});
     }
   }

@@ -75,7 +75,12 @@ TEST_P(StartSteps, BadAnswerEndsTheStartOnlyWhereTheStepIsTested) {
   const host::exchange got = session.start({});
   const host::start_result result = e2e::start_result_of(got);
   EXPECT_EQ(result.status, c.status);
-  EXPECT_EQ(result.reply_text.empty(), c.status == 0) << result.reply_text;
+  if (c.status == 0) {
+    EXPECT_EQ(result.reply_text, "");
+  } else {
+    const std::string failed_step(host::rule_of(c.behaviour.bad_step->step).method);
+    EXPECT_TRUE(result.reply_text.starts_with(failed_step + ": ")) << result.reply_text;
+  }
   e2e::expect_calls(got, e2e::first_steps(c.calls_made));
   EXPECT_TRUE(session.finish().exited_with(0));
 
