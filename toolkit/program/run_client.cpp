@@ -1,4 +1,4 @@
-#include "client/run_client.h"
+#include "toolkit/program/run_client.h"
 
 #include <iostream>
 

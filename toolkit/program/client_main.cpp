@@ -2,9 +2,9 @@
 // the add-in library (by default the one beside this program).
 #include <array>
 
-#include "client/command_line.h"
-#include "client/run_client.h"
 #include "toolkit/client/exit_codes.h"
+#include "toolkit/program/command_line.h"
+#include "toolkit/program/run_client.h"
 
 int main(int argc, char* argv[]) {
   constexpr std::array known{client_program::option{"--library", true}};

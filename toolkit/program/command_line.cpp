@@ -1,4 +1,4 @@
-#include "client/command_line.h"
+#include "toolkit/program/command_line.h"
 
 #include <algorithm>
 #include <iostream>

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "client/command_line.h"
-#include "client/run_client.h"
 #include "toolkit/client/exit_codes.h"
+#include "toolkit/program/command_line.h"
+#include "toolkit/program/run_client.h"
 
 int main(int argc, char* argv[]) {
   constexpr std::array known{client_program::option{"--library", true},

@@ -1,4 +1,4 @@
-#include "client/testing_hooks.h"
+#include "toolkit/program/testing_hooks.h"
 
 #include <cstdio>
 #include <string_view>
