@@ -2,32 +2,37 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+
+#include "toolkit/platform/platform.h"
 
 namespace wire {
 namespace {
 
-std::string describe_errno(const char* what) {
-  return std::string(what) + " failed: " + std::strerror(errno);
+// At most this many bytes per read or write: Windows' C runtime counts them in an int.
+constexpr std::size_t most_at_once = std::size_t{1} << 30;
+
+std::string describe_failure(const char* what) {
+  return std::string(what) + " failed: " + platform::last_descriptor_failure();
 }
 
 }  // namespace
 
 std::size_t fd_source::read_some(char* data, std::size_t capacity) {
   for (;;) {
-    const ssize_t got = ::read(fd_, data, capacity);
+    const auto got = ::read(fd_, data, std::min(capacity, most_at_once));
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw io_error(describe_errno("reading the connection"));
+    if (errno != EINTR) throw io_error(describe_failure("reading the connection"));
   }
 }
 
 void fd_sink::write_all(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+    const auto put = ::write(fd_, bytes.data(), std::min(bytes.size(), most_at_once));
     if (put < 0) {
       if (errno == EINTR) continue;
-      throw io_error(describe_errno("writing the connection"));
+      throw io_error(describe_failure("writing the connection"));
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }

@@ -4,9 +4,10 @@
 #include <stdexcept>
 #include <string>
 
-// What the client programs need of the operating system, behind one interface: loading a library
-// and finding a symbol in it, preparing standard input and output for the connection, and finding
-// the program's own folder. One implementation per operating system (posix/ now).
+// What the client runtime and programs need of the operating system, behind one interface: loading
+// a library and finding a symbol in it, preparing standard input and output for the connection,
+// the reason a read or write failed, and finding the program's own folder. One implementation per
+// operating system (posix/, windows/), chosen by the build.
 namespace platform {
 
 // Loading, looking up or unloading a library failed; what() names the library (and the symbol)
@@ -43,6 +44,10 @@ class dynamic_library {
 // line ends, and a write to a pipe whose reader has gone fails with an error (that the connection
 // reports) instead of ending the process. Call once, before serving.
 void prepare_standard_streams();
+
+// Why the read or write on a file descriptor that has just failed did so, as the system tells it.
+// Call right after the failure, before anything else can change errno.
+[[nodiscard]] std::string last_descriptor_failure();
 
 // The folder that holds the running program's executable file. Throws std::runtime_error when
 // the system cannot tell.

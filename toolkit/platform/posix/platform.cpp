@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -52,6 +54,10 @@ void dynamic_library::unload() {
 void prepare_standard_streams() {
   // POSIX streams carry bytes unchanged already; only the pipe signal needs turning off.
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::string last_descriptor_failure() {
+  return std::strerror(errno);
 }
 
 std::filesystem::path executable_directory() {
