@@ -1,5 +1,7 @@
 #include "host/command_line.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <optional>
 
 namespace host {
@@ -7,6 +9,12 @@ namespace {
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The value of the environment variable `variable`; empty when it is unset.
+std::string_view environment(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr ? value : "";
 }
 
 }  // namespace
@@ -43,6 +51,36 @@ std::vector<std::string> split_command_line(std::string_view line) {
   }
   if (word) words.push_back(std::move(*word));
   return words;
+}
+
+std::optional<std::chrono::milliseconds> read_milliseconds(std::string_view text) {
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
+      value > max_timeout_ms)
+    return std::nullopt;
+  return std::chrono::milliseconds(value);
+}
+
+std::vector<std::string> command_from_environment(const char* variable,
+                                                  std::vector<std::string> fallback) {
+  const std::string_view line = environment(variable);
+  if (line.empty()) return fallback;
+  try {
+    return split_command_line(line);
+  } catch (const command_line_error& wrong) {
+    throw command_line_error(std::string(variable) + ": " + wrong.what());
+  }
+}
+
+std::chrono::milliseconds timeout_from_environment(const char* variable,
+                                                   std::chrono::milliseconds fallback) {
+  const std::string_view text = environment(variable);
+  if (text.empty()) return fallback;
+  if (const auto timeout = read_milliseconds(text)) return *timeout;
+  throw command_line_error(std::string(variable) + "=\"" + std::string(text) +
+                           "\" is not a number of milliseconds from 1 to " +
+                           std::to_string(max_timeout_ms));
 }
 
 }  // namespace host

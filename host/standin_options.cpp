@@ -2,15 +2,15 @@
 
 #include <utf8.h>
 
-#include <charconv>
 #include <optional>
+
+#include "host/command_line.h"
 
 namespace host {
 namespace {
 
 constexpr std::size_t max_arguments = 100;
 constexpr std::size_t max_text_length = 10;
-constexpr long long max_timeout_ms = 3'600'000;
 
 constexpr std::string_view usage = R"(Usage: host_standin [OPTION]... [-- CLIENT_COMMAND...]
 
@@ -22,7 +22,8 @@ of the client (<= call => answer), a line starting with !! for anything not as e
 summary line last.
 
 CLIENT_COMMAND is the client program and its arguments, run without a shell (default: the
-toolkit_client built with this program).
+command line in the environment variable ADDIN_CLIENT_COMMAND, else the toolkit_client built with
+this program).
 
 Options:
   --requests LIST       the host's requests, in order, separated by commas: start, stop and exit
@@ -39,7 +40,7 @@ Options:
   --bad-answer HOW      how to answer it: error (a JSON-RPC error, the default), wrong-value
                         (a value the client must refuse) or broken (not a valid answer)
   --timeout MS          how long to wait for the client each time, in milliseconds
-                        (default: 5000)
+                        (default: the environment variable ADDIN_CLIENT_TIMEOUT_MS, else 5000)
   --help                print this text and exit
 
 Exit status: 0 when everything went as expected, 1 when not, 2 for a wrong command line.
@@ -130,13 +131,9 @@ answer_fault parse_fault(std::string_view name) {
 }
 
 std::chrono::milliseconds parse_timeout(std::string_view text) {
-  long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
-      value > max_timeout_ms)
-    throw usage_error("--timeout: \"" + std::string(text) + "\" is not a number of milliseconds" +
-                      " from 1 to " + std::to_string(max_timeout_ms));
-  return std::chrono::milliseconds(value);
+  if (const auto timeout = read_milliseconds(text)) return *timeout;
+  throw usage_error("--timeout: \"" + std::string(text) + "\" is not a number of milliseconds" +
+                    " from 1 to " + std::to_string(max_timeout_ms));
 }
 
 // A text the host sends: valid UTF-8 and, where `limit` is given, at most that many characters.
@@ -152,9 +149,11 @@ std::string checked_text(std::string_view option, std::string text,
 }  // namespace
 
 standin_options parse_standin_options(std::span<const std::string_view> arguments,
-                                      std::vector<std::string> default_client) {
+                                      std::vector<std::string> default_client,
+                                      std::chrono::milliseconds default_timeout) {
   standin_options options;
   scenario& run = options.run;
+  run.timeout = default_timeout;
   bool arguments_given = false;
   std::optional<answer_fault> fault;
   option_reader reader(arguments);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -22,10 +23,12 @@ struct standin_options {
 };
 
 // Reads host_standin's options (`arguments` without the program's name). The client command is
-// what follows `--`, else `default_client`. Throws usage_error for an unknown option, a missing
-// or bad value, or a start request that breaks the protocol's limits.
-[[nodiscard]] standin_options parse_standin_options(std::span<const std::string_view> arguments,
-                                                    std::vector<std::string> default_client);
+// what follows `--`, else `default_client`; the timeout is --timeout's, else `default_timeout`.
+// Throws usage_error for an unknown option, a missing or bad value, or a start request that breaks
+// the protocol's limits.
+[[nodiscard]] standin_options parse_standin_options(
+    std::span<const std::string_view> arguments, std::vector<std::string> default_client,
+    std::chrono::milliseconds default_timeout = scenario{}.timeout);
 
 // The --help text.
 [[nodiscard]] std::string_view usage_text() noexcept;
