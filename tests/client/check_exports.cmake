@@ -1,15 +1,37 @@
-# Fails unless the shared library LIBRARY exports toolkit_serve_requests and neither entry point
-# of the add-in: they are called inside the library only. Reads the dynamic symbol table with NM.
-execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
-  OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+# Fails unless the functions that the shared library LIBRARY exports are exactly EXPORTS (a list):
+# neither entry point of the add-in may be among them, they are called inside the library only.
+# Reads the export table of a Windows DLL with OBJDUMP (-p), else the dynamic symbol table with NM.
+cmake_minimum_required(VERSION 3.25)  # today's list rules
+
+if(OBJDUMP)
+  set(reader ${OBJDUMP} -p ${LIBRARY})
+else()
+  set(reader ${NM} -D --defined-only ${LIBRARY})
+endif()
+execute_process(COMMAND ${reader} OUTPUT_VARIABLE table RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "${NM} cannot read the symbols of ${LIBRARY}")
+  message(FATAL_ERROR "${reader} cannot read the exports of ${LIBRARY}")
 endif()
-if(NOT symbols MATCHES "[ \n]toolkit_serve_requests\n")
-  message(FATAL_ERROR "${LIBRARY} does not export toolkit_serve_requests")
+
+if(OBJDUMP)
+  # The name table, under its heading, lists every export on a "[ordinal] name" line. (Brackets
+  # would group a CMake list's items: they go before the names become one.)
+  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(\t\\[ *[0-9]+\\] [^\n]+\n)*" names
+         "${table}")
+  string(REPLACE "[Ordinal/Name Pointer] Table\n" "" names "${names}")
+  string(REGEX REPLACE "\t\\[ *[0-9]+\\] ([^\n]+)\n" "\\1;" exported "${names}")
+  list(FILTER exported EXCLUDE REGEX "^$")
+else()
+  # Functions only: the C++ runtime's templates leave data of vague linkage (typeinfo, statics of
+  # inline functions) in the dynamic table of an ELF library whatever the visibility.
+  string(REGEX MATCHALL "[0-9a-f]+ [TWi] [^\n]+" exported "${table}")
+  list(TRANSFORM exported REPLACE "^[0-9a-f]+ [TWi] " "")
 endif()
-foreach(hidden user_initialize user_terminate)
-  if(symbols MATCHES "[ \n]${hidden}\n")
-    message(FATAL_ERROR "${LIBRARY} exports ${hidden}, which must stay inside the library")
-  endif()
-endforeach()
+
+list(SORT exported)
+list(SORT EXPORTS)
+if(NOT exported STREQUAL EXPORTS)
+  list(JOIN exported ", " got)
+  list(JOIN EXPORTS ", " wanted)
+  message(FATAL_ERROR "${LIBRARY} exports the functions [${got}]; it must export [${wanted}]")
+endif()

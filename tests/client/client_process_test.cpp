@@ -1,12 +1,19 @@
 // The client programs and the shared library in processes of their own: what loading, serving,
-// unloading and the end of the process do to the session object.
+// unloading and the end of the process do to the session object. The programs are this build's,
+// or another build's as the environment names them (tests/support/client_programs.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "host/command_line.h"
 #include "tests/support/child_process.h"
+#include "tests/support/client_programs.h"
 #include "tests/support/memory_stream.h"
 #include "toolkit/client/exit_codes.h"
 #include "wire/framing.h"
@@ -69,13 +76,29 @@ std::vector<json> answers_in(const std::string& output) {
   return answers;
 }
 
-child_result test_client(std::vector<std::string> options, const host_input& input) {
-  options.insert(options.begin(), TEST_CLIENT_PROGRAM);
-  return run_child(options, input.bytes());
+// How long a child may run before it counts as hung: the clients' own wait, many times over.
+int child_seconds() {
+  return static_cast<int>(
+      std::chrono::ceil<std::chrono::seconds>(6 * client_programs::client_timeout()).count());
 }
 
+child_result run(const std::vector<std::string>& command, const host_input& input) {
+  return run_child(command, input.bytes(), child_seconds());
+}
+
+// library_lifetime_probe with the testing library, as ADDIN_LIFETIME_PROBE_COMMAND names them
+// (else the ones built with the tests), ending as `ending` says.
 child_result probe(const char* ending, const host_input& input) {
-  return run_child({LIFETIME_PROBE_PROGRAM, TESTING_LIBRARY, ending}, input.bytes());
+  std::vector<std::string> command = host::command_from_environment(
+      "ADDIN_LIFETIME_PROBE_COMMAND", {BUILT_LIFETIME_PROBE, BUILT_TESTING_LIBRARY});
+  command.emplace_back(ending);
+  return run(command, input);
+}
+
+// A library of the system that is not the add-in: ADDIN_FOREIGN_LIBRARY, else the C library.
+std::string foreign_library() {
+  const char* name = std::getenv("ADDIN_FOREIGN_LIBRARY");
+  return name != nullptr && *name != '\0' ? name : "libc.so.6";
 }
 
 TEST(ClientProcess, LoadingAndUnloadingWithoutARequestCreatesNoSession) {
@@ -104,8 +127,8 @@ TEST(ClientProcess, SessionOfAStartEndsAtTheProcessEndWhenTheLibraryStaysLoaded)
 
 TEST(ClientProcess, ExitRequestEndsAtOnceWithoutServingWhatFollows) {
   const child_result r =
-      test_client({"--trace-session"},
-                  host_input().start(1).request(nullptr, "exit").request(2, "user_CallTerminate"));
+      run(client_programs::test_client_command({"--trace-session"}),
+          host_input().start(1).request(nullptr, "exit").request(2, "user_CallTerminate"));
   EXPECT_EQ(r.exit_code, client::exit_code::ended);
   EXPECT_EQ(r.errors, "session created\nsession ended\n");
   EXPECT_EQ(answers_in(r.output).size(), 1U) << "the stop after the exit got no answer";
@@ -125,8 +148,9 @@ class SessionKind : public ::testing::TestWithParam<session_kind_case> {};
 
 TEST_P(SessionKind, StartErrorIsAnsweredAndTheClientServesOn) {
   const session_kind_case& c = GetParam();
-  const child_result r = test_client({"--session", c.kind, "--trace-session"},
-                                     host_input().start(1).request(2, "user_CallTerminate"));
+  const child_result r =
+      run(client_programs::test_client_command({"--session", c.kind, "--trace-session"}),
+          host_input().start(1).request(2, "user_CallTerminate"));
   EXPECT_EQ(r.exit_code, client::exit_code::ended) << r.errors;
   EXPECT_EQ(r.errors, c.trace);
   const std::vector<json> answers = answers_in(r.output);
@@ -148,19 +172,23 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ClientProgram, ServesAStartWithTheLibraryBesideIt) {
-  const child_result r = run_child({CLIENT_PROGRAM}, host_input().start("s").bytes());
+  const child_result r = run(client_programs::client_command(), host_input().start("s"));
   EXPECT_EQ(r.exit_code, client::exit_code::ended) << r.errors;
   const std::vector<json> answers = answers_in(r.output);
   ASSERT_EQ(answers.size(), 1U);
   EXPECT_EQ(answers[0]["result"]["status"], 0);
 }
 
+enum class program { client, test_client };
+
 struct failure_case {
   const char* name;
-  std::vector<std::string> command;
+  program which;
+  std::vector<std::string> options;
   std::string input;
   int exit_code;
   std::string error_mentions;
+  child_output output = child_output::collect;
 };
 
 void PrintTo(const failure_case& c, std::ostream* out) {
@@ -171,38 +199,61 @@ class ClientFailure : public ::testing::TestWithParam<failure_case> {};
 
 TEST_P(ClientFailure, EndsWithItsExitCodeAndALineOnStandardError) {
   const failure_case& c = GetParam();
-  const child_result r = run_child(c.command, c.input);
+  std::vector<std::string> command = c.which == program::client
+                                         ? client_programs::client_command()
+                                         : client_programs::test_client_command();
+  command.insert(command.end(), c.options.begin(), c.options.end());
+  const child_result r = run_child(command, c.input, child_seconds(), c.output);
   EXPECT_EQ(r.exit_code, c.exit_code);
-  EXPECT_NE(r.errors.find(c.error_mentions), std::string::npos) << r.errors;
+  // Without regard to case: the systems' texts differ in it ("Broken pipe", "Pipe not connected").
+  const auto mentioned = std::search(
+      r.errors.begin(), r.errors.end(), c.error_mentions.begin(), c.error_mentions.end(),
+      [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+  EXPECT_NE(mentioned, r.errors.end()) << r.errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, ClientFailure,
-    ::testing::Values(failure_case{"HeaderOutOfStep",
-                                   {CLIENT_PROGRAM},
-                                   "Content-Length: many\r\n\r\n",
-                                   client::exit_code::out_of_step,
-                                   "Content-Length"},
-                      failure_case{"LibraryMissing",
-                                   {CLIENT_PROGRAM, "--library", "/no/such/library.so"},
-                                   "",
-                                   client::exit_code::cannot_start,
-                                   "/no/such/library.so"},
-                      failure_case{"NotTheAddinLibrary",
-                                   {CLIENT_PROGRAM, "--library", "libc.so.6"},
-                                   "",
-                                   client::exit_code::cannot_start,
-                                   "toolkit_serve_requests"},
-                      failure_case{"UnknownOption",
-                                   {CLIENT_PROGRAM, "--verbose"},
-                                   "",
-                                   client::exit_code::cannot_start,
-                                   "usage: toolkit_client"},
-                      failure_case{"UnknownSessionKind",
-                                   {TEST_CLIENT_PROGRAM, "--session", "odd"},
-                                   "",
-                                   client::exit_code::cannot_start,
-                                   "odd"}),
-    [](const ::testing::TestParamInfo<failure_case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ways, ClientFailure,
+                         ::testing::Values(failure_case{"HeaderOutOfStep",
+                                                        program::client,
+                                                        {},
+                                                        "Content-Length: many\r\n\r\n",
+                                                        client::exit_code::out_of_step,
+                                                        "Content-Length"},
+                                           // The reason names the pipe, on Windows too (where the C
+                                           // runtime's errno alone would say "Invalid argument").
+                                           failure_case{"OutputClosed",
+                                                        program::client,
+                                                        {},
+                                                        host_input().start(1).bytes(),
+                                                        client::exit_code::io_failure,
+                                                        "pipe",
+                                                        child_output::closed},
+                                           failure_case{"LibraryMissing",
+                                                        program::client,
+                                                        {"--library", "/no/such/library.so"},
+                                                        "",
+                                                        client::exit_code::cannot_start,
+                                                        "/no/such/library.so"},
+                                           failure_case{"NotTheAddinLibrary",
+                                                        program::client,
+                                                        {"--library", foreign_library()},
+                                                        "",
+                                                        client::exit_code::cannot_start,
+                                                        "toolkit_serve_requests"},
+                                           failure_case{"UnknownOption",
+                                                        program::client,
+                                                        {"--verbose"},
+                                                        "",
+                                                        client::exit_code::cannot_start,
+                                                        "usage: toolkit_client"},
+                                           failure_case{"UnknownSessionKind",
+                                                        program::test_client,
+                                                        {"--session", "odd"},
+                                                        "",
+                                                        client::exit_code::cannot_start,
+                                                        "odd"}),
+                         [](const ::testing::TestParamInfo<failure_case>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

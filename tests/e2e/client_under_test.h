@@ -3,41 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
 #include "host/host_session.h"
 #include "host/start_result.h"
+#include "tests/support/client_programs.h"
 
-// The client programs under test and what the end-to-end tests need around them. The commands
-// come from the environment (ADDIN_CLIENT_COMMAND, ADDIN_TEST_CLIENT_COMMAND: command lines, so
-// that another build can run the clients through a program of its own), else the programs built
-// with the tests.
+// The client programs under test (tests/support/client_programs.h) and what the end-to-end tests
+// need around them.
 namespace e2e {
 
-inline std::vector<std::string> command_from(const char* variable, const char* built) {
-  const char* line = std::getenv(variable);
-  return host::split_command_line(line != nullptr && *line != '\0' ? line : built);
-}
-
-// toolkit_client.
-inline std::vector<std::string> client_command() {
-  return command_from("ADDIN_CLIENT_COMMAND", E2E_BUILT_CLIENT);
-}
-
-// toolkit_test_client with `options` (e.g. --session plain, --trace-session).
-inline std::vector<std::string> test_client_command(std::initializer_list<std::string> options) {
-  std::vector<std::string> command =
-      command_from("ADDIN_TEST_CLIENT_COMMAND", E2E_BUILT_TEST_CLIENT);
-  command.insert(command.end(), options);
-  return command;
-}
+using client_programs::client_command;
+using client_programs::client_timeout;
+using client_programs::test_client_command;
 
 // A client's standard error, kept in an unnamed temporary file.
 class captured_errors {
@@ -70,7 +52,7 @@ class HostSessionTest : public ::testing::Test {
  protected:
   host::host_session& open(std::vector<std::string> command, host::host_behaviour behaviour = {}) {
     session_ = std::make_unique<host::host_session>(
-        host::session_settings{std::move(command), std::move(behaviour), std::chrono::seconds(5),
+        host::session_settings{std::move(command), std::move(behaviour), client_timeout(),
                                errors_.fd()},
         log_);
     return *session_;

@@ -9,6 +9,7 @@
 
 #include "host/child_process.h"
 #include "host/timed_pipe.h"
+#include "tests/support/client_programs.h"
 #include "wire/framing.h"
 #include "wire/message.h"
 
@@ -21,8 +22,8 @@ class raw_peer {
  public:
   raw_peer(const std::vector<std::string>& command, int error_output)
       : child_(host::child_process::spawn(command, error_output)),
-        source_(child_.output(), timeout, "the client"),
-        sink_(child_.input(), timeout, "the client"),
+        source_(child_.output(), timeout_, "the client"),
+        sink_(child_.input(), timeout_, "the client"),
         reader_(source_) {}
 
   // Sends `bytes` as they are.
@@ -43,14 +44,13 @@ class raw_peer {
   // Closes the client's input and waits for it to end.
   host::exit_status finish() {
     child_.close_input();
-    if (const auto status = child_.wait_for_exit(timeout)) return *status;
+    if (const auto status = child_.wait_for_exit(timeout_)) return *status;
     ADD_FAILURE() << "the client did not end";
     return child_.kill_and_reap();
   }
 
  private:
-  static constexpr std::chrono::seconds timeout{5};
-
+  std::chrono::milliseconds timeout_ = client_programs::client_timeout();
   host::child_process child_;
   host::timed_source source_;
   host::timed_sink sink_;

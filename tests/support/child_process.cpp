@@ -35,7 +35,7 @@ void close_fd(int& fd) {
 }  // namespace
 
 child_result run_child(const std::vector<std::string>& command, const std::string& input,
-                       int seconds) {
+                       int seconds, child_output output) {
   pipe_ends to_child = open_pipe();
   pipe_ends from_child = open_pipe();
   pipe_ends errors_from_child = open_pipe();
@@ -58,6 +58,7 @@ child_result run_child(const std::vector<std::string>& command, const std::strin
   close_fd(to_child.read);
   close_fd(from_child.write);
   close_fd(errors_from_child.write);
+  if (output == child_output::closed) close_fd(from_child.read);
   ::signal(SIGPIPE, SIG_IGN);  // the child may end without reading all of its input
   ::fcntl(to_child.write, F_SETFL, O_NONBLOCK);
 
