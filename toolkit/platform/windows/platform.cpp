@@ -41,9 +41,8 @@ std::string system_reason(DWORD code) {
 
 }  // namespace
 
-dynamic_library::dynamic_library(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  name_.assign(name.begin(), name.end());
+dynamic_library::dynamic_library(const std::filesystem::path& path)
+    : name_(to_utf8(path.native())) {
   // The loader's own message boxes (a missing dependency, say) would wait for a person that a
   // client run by a host does not have: report failures through the error code only. The
   // separators are made the system's own, which the loader expects.
