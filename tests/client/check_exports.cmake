@@ -22,10 +22,11 @@ if(OBJDUMP)
   string(REGEX REPLACE "\t\\[ *[0-9]+\\] ([^\n]+)\n" "\\1;" exported "${names}")
   list(FILTER exported EXCLUDE REGEX "^$")
 else()
-  # Functions only: the C++ runtime's templates leave data of vague linkage (typeinfo, statics of
-  # inline functions) in the dynamic table of an ELF library whatever the visibility.
-  string(REGEX MATCHALL "[0-9a-f]+ [TWi] [^\n]+" exported "${table}")
-  list(TRANSFORM exported REPLACE "^[0-9a-f]+ [TWi] " "")
+  # Functions defined once (T), not weak ones: the C++ library's templates and inline functions,
+  # which its headers give default visibility, leave their copies (W, and data: V) in the dynamic
+  # table of an ELF library when they are not inlined.
+  string(REGEX MATCHALL "[0-9a-f]+ T [^\n]+" exported "${table}")
+  list(TRANSFORM exported REPLACE "^[0-9a-f]+ T " "")
 endif()
 
 list(SORT exported)
