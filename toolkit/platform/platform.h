@@ -41,8 +41,9 @@ class dynamic_library {
 };
 
 // Prepares standard input and output to carry the connection's bytes: no text-mode translation of
-// line ends, and a write to a pipe whose reader has gone fails with an error (that the connection
-// reports) instead of ending the process. Call once, before serving.
+// line ends (nor on standard error, whose lines then end alike on every system), and a write to a
+// pipe whose reader has gone fails with an error (that the connection reports) instead of ending
+// the process. Call once, before serving.
 void prepare_standard_streams();
 
 // Why the read or write on a file descriptor that has just failed did so, as the system tells it.

@@ -82,9 +82,11 @@ void prepare_standard_streams() {
   // The C runtime opens the standard streams in text mode, which would turn "\n" into "\r\n" on
   // output and end input at a Ctrl-Z byte: binary mode carries the frames unchanged, and the
   // diagnostics on standard error end their lines as on every other system. A stream that is not
-  // open stays so, and the first read or write on it reports that. Windows has no pipe signal: a
-  // write to a pipe whose reader has gone fails with an error, which the connection reports.
-  for (std::FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), _O_BINARY);
+  // open (no descriptor) stays so, and the first read or write on it reports that. Windows has no
+  // pipe signal: a write to a pipe whose reader has gone fails with an error, which the
+  // connection reports.
+  for (std::FILE* stream : {stdin, stdout, stderr})
+    if (const int fd = ::_fileno(stream); fd >= 0) ::_setmode(fd, _O_BINARY);
 }
 
 std::string last_descriptor_failure() {
