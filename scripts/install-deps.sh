@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of each set named, if any is missing.
-# Usage: scripts/install-deps.sh [build|quality|bench|windows ...]   (default: build)
+# Usage: scripts/install-deps.sh [build|quality|bench|windows|fuzz ...]   (default: build)
 set -euo pipefail
 
 # What the build and the tests need.
@@ -16,6 +16,9 @@ bench=(python3)
 windows=(cmake make googletest g++-mingw-w64-x86-64-posix wine wine64 nlohmann-json3-dev
   libutfcpp-dev)
 
+# The fuzzers of scripts/fuzz.sh: clang and its libFuzzer and sanitizer runtimes.
+fuzz=(clang libclang-rt-14-dev)
+
 packages=()
 for set in "${@:-build}"; do
   case "$set" in
@@ -23,8 +26,9 @@ for set in "${@:-build}"; do
     quality) packages+=("${quality[@]}") ;;
     bench) packages+=("${bench[@]}") ;;
     windows) packages+=("${windows[@]}") ;;
+    fuzz) packages+=("${fuzz[@]}") ;;
     *)
-      echo "install-deps.sh: unknown package set '$set' (known: build, quality, bench, windows)" >&2
+      echo "install-deps.sh: unknown package set '$set' (known: build, quality, bench, windows, fuzz)" >&2
       exit 2
       ;;
   esac
