@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.h"
 #include "tests/support/memory_stream.h"
+#include "tests/support/run_child.h"
 #include "toolkit/client/exit_codes.h"
 #include "wire/framing.h"
 #include "wire/message.h"

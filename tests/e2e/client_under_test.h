@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <iostream>
@@ -14,6 +13,7 @@
 #include "host/command_line.h"
 #include "host/host_session.h"
 #include "host/start_result.h"
+#include "tests/support/captured_errors.h"
 
 // The client programs under test and what the end-to-end tests need around them. The commands
 // come from the environment (ADDIN_CLIENT_COMMAND, ADDIN_TEST_CLIENT_COMMAND: command lines, so
@@ -21,6 +21,7 @@
 // with the tests.
 namespace e2e {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): called with literals, name first
 inline std::vector<std::string> command_from(const char* variable, const char* built) {
   const char* line = std::getenv(variable);
   return host::split_command_line(line != nullptr && *line != '\0' ? line : built);
@@ -38,31 +39,6 @@ inline std::vector<std::string> test_client_command(std::initializer_list<std::s
   command.insert(command.end(), options);
   return command;
 }
-
-// A client's standard error, kept in an unnamed temporary file.
-class captured_errors {
- public:
-  captured_errors() : file_(std::tmpfile()) {
-    if (file_ == nullptr) throw std::runtime_error("no temporary file for the client's errors");
-  }
-  ~captured_errors() { std::fclose(file_); }
-  captured_errors(const captured_errors&) = delete;
-  captured_errors& operator=(const captured_errors&) = delete;
-
-  [[nodiscard]] int fd() const noexcept { return fileno(file_); }
-  // Everything written so far.
-  [[nodiscard]] std::string text() const {
-    std::string all;
-    std::rewind(file_);
-    char buffer[512];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
-      all.append(buffer, got);
-    return all;
-  }
-
- private:
-  std::FILE* file_;
-};
 
 // A test that runs a host session against a real client; when it fails, it shows the session's
 // log and the client's standard error.
@@ -116,7 +92,7 @@ inline host::start_result start_result_of(const host::exchange& got) {
 inline std::vector<std::string> first_steps(std::size_t count) {
   std::vector<std::string> methods;
   for (std::size_t i = 0; i < count; ++i)
-    methods.emplace_back(host::rule_of(host::all_start_steps[i]).method);
+    methods.emplace_back(host::rule_of(host::all_start_steps.at(i)).method);
   return methods;
 }
 

@@ -11,9 +11,9 @@ struct child_result {
   std::string errors;  // all it wrote on standard error
 };
 
-// Starts `command` (the program's path, then its arguments), writes `input` to its standard input
-// and closes it, collects both outputs and waits for the end. A child still running after
-// `seconds` is killed, so a hang fails the test instead of stalling the suite. Throws
-// std::runtime_error when the child cannot be started.
+// Starts `command` (the program, then its arguments), writes `input` to its standard input and
+// closes it, collects both outputs and waits for the end. A child still running after `seconds` is
+// killed, so a hang fails the test instead of stalling the suite. Throws host::spawn_error when
+// the child cannot be started.
 [[nodiscard]] child_result run_child(const std::vector<std::string>& command,
                                      const std::string& input, int seconds = 30);
