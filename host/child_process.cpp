@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): POSIX declares it so
 extern char** environ;
 
 namespace host {
@@ -20,6 +22,7 @@ namespace {
 // would be its own dup2 target in the child and keep its close-on-exec flag; move it above them.
 unique_fd above_standard_streams(unique_fd fd) {
   if (fd.get() > STDERR_FILENO) return fd;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl's interface is variadic
   unique_fd moved(::fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
   if (!moved) throw spawn_error(std::string("cannot move a pipe end: ") + std::strerror(errno));
   return moved;
@@ -31,8 +34,8 @@ struct pipe_ends {
 };
 
 pipe_ends make_pipe() {
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0)
+  std::array<int, 2> ends{};
+  if (::pipe2(ends.data(), O_CLOEXEC) != 0)
     throw spawn_error(std::string("cannot make a pipe: ") + std::strerror(errno));
   pipe_ends pipe{unique_fd(ends[0]), unique_fd(ends[1])};
   pipe.read = above_standard_streams(std::move(pipe.read));
@@ -70,12 +73,12 @@ class spawn_setup {
       throw spawn_error("cannot set up the child's signal handling");
   }
 
-  const posix_spawn_file_actions_t* actions() const noexcept { return &actions_; }
-  const posix_spawnattr_t* attributes() const noexcept { return &attributes_; }
+  [[nodiscard]] const posix_spawn_file_actions_t* actions() const noexcept { return &actions_; }
+  [[nodiscard]] const posix_spawnattr_t* attributes() const noexcept { return &attributes_; }
 
  private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attributes_;
+  posix_spawn_file_actions_t actions_{};
+  posix_spawnattr_t attributes_{};
 };
 
 }  // namespace
@@ -99,16 +102,17 @@ child_process child_process::spawn(const std::vector<std::string>& command, int 
 
   std::vector<std::string> texts = command;
   std::vector<char*> argv;
+  argv.reserve(texts.size() + 1);
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
 
-  pid_t pid = -1;
+  pid_t started = -1;
   const int failure =
-      ::posix_spawnp(&pid, argv[0], setup.actions(), setup.attributes(), argv.data(), environ);
+      ::posix_spawnp(&started, argv[0], setup.actions(), setup.attributes(), argv.data(), environ);
   if (failure != 0)
     throw spawn_error("cannot start \"" + command[0] + "\": " + std::strerror(failure));
   // The child holds its own copies of these ends now; ours would keep the pipes open.
-  return child_process(pid, std::move(to_child.write), std::move(from_child.read));
+  return {started, std::move(to_child.write), std::move(from_child.read)};
 }
 
 child_process::child_process(child_process&& other) noexcept

@@ -86,7 +86,10 @@ class host_session {
   wire::json answer_call(start_step step, const wire::json& params);
   wire::json choose_answer(start_step step, client_call& call);
   void pass_on_notes();
-  [[nodiscard]] std::string indent() const { return std::string(3 * depth_, ' '); }
+  [[nodiscard]] std::string indent() const {
+    // NOLINTNEXTLINE(modernize-return-braced-init-list): braces would make a two-character text
+    return std::string(3 * depth_, ' ');
+  }
 
   session_settings settings_;
   std::ostream& log_;

@@ -40,7 +40,7 @@ class checker {
   void check_calls(const exchange& got, std::size_t count) {
     for (std::size_t i = 0; i < got.calls.size(); ++i) {
       const client_call& call = got.calls[i];
-      const std::string_view wanted = i < count ? rule_of(all_start_steps[i]).method : "no call";
+      const std::string_view wanted = i < count ? rule_of(all_start_steps.at(i)).method : "no call";
       if (call.method != wanted)
         fail("call " + std::to_string(i + 1) + " should be " + std::string(wanted) + ", was " +
              call.method);

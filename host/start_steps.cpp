@@ -24,6 +24,7 @@ constexpr const char* text_encoding = "UTF-8";
 }  // namespace
 
 const step_rule& rule_of(start_step step) noexcept {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): a rule per step, in order
   return rules[static_cast<std::size_t>(step)];
 }
 

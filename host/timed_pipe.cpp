@@ -42,7 +42,9 @@ std::size_t timed_source::read_some(char* data, std::size_t capacity) {
 
 timed_sink::timed_sink(int fd, std::chrono::milliseconds timeout, std::string peer)
     : fd_(fd), timeout_(timeout), peer_(std::move(peer)) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): fcntl's interface is variadic
   const int flags = ::fcntl(fd_, F_GETFL);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): as above
   if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) < 0)
     throw wire::io_error("cannot make the pipe to " + peer_ +
                          " non-blocking: " + std::strerror(errno));

@@ -13,6 +13,7 @@ namespace host {
 // the caller's. read_some() throws wire::io_error when nothing arrives in time or reading fails.
 class timed_source final : public wire::byte_source {
  public:
+  // cppcheck-suppress passedByValue ; taken by value to be moved into place
   timed_source(int fd, std::chrono::milliseconds timeout, std::string peer) noexcept
       : fd_(fd), timeout_(timeout), peer_(std::move(peer)) {}
   std::size_t read_some(char* data, std::size_t capacity) override;

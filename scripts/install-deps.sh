@@ -7,8 +7,8 @@ set -euo pipefail
 build=(cmake g++ make libgtest-dev libgmock-dev nlohmann-json3-dev libutfcpp-dev
   libbenchmark-dev)
 # The analysers and the memory checker of scripts/check-quality.sh; run-clang-tidy comes with
-# clang-tidy.
-quality=(clang-tidy cppcheck valgrind)
+# clang-tidy; python3 reads CTest's list of the test programs.
+quality=(clang-tidy cppcheck valgrind python3)
 # What scripts/bench.sh needs beyond the build: python3 reads the results into the table.
 bench=(python3)
 # The MinGW-w64 cross compiler, GoogleTest's sources to build with it, the header-only libraries,

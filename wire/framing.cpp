@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <span>
 
 namespace wire {
 namespace {
 
-constexpr std::size_t read_chunk = 64 * 1024;
+constexpr std::size_t read_chunk = std::size_t{64} * 1024;
 constexpr std::string_view content_length = "content-length";
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
@@ -57,7 +58,8 @@ bool frame_reader::fill() {
     }
   }
   try {
-    const std::size_t got = source_.read_some(buffer_.data() + end_, buffer_.size() - end_);
+    const std::span<char> room = std::span(buffer_).subspan(end_);
+    const std::size_t got = source_.read_some(room.data(), room.size());
     end_ += got;
     return got > 0;
   } catch (const io_error& failure) {
@@ -69,7 +71,7 @@ bool frame_reader::fill() {
 frame_reader::line_status frame_reader::read_line(std::string_view& line) {
   std::size_t scanned = 0;  // unread bytes already searched for the end of the line
   for (;;) {
-    const std::string_view unread(buffer_.data() + start_, end_ - start_);
+    const std::string_view unread = std::string_view(buffer_).substr(start_, end_ - start_);
     const std::size_t newline = unread.find('\n', scanned);
     if (newline != std::string_view::npos) {
       if (newline > max_header_line) return line_status::too_long;
@@ -142,7 +144,7 @@ frame frame_reader::next() {
       return finish(frame_status::truncated, "the input ended inside a message body");
     }
     const std::size_t take = std::min(missing, end_ - start_);
-    if (keep) body.append(buffer_.data() + start_, take);
+    if (keep) body.append(buffer_, start_, take);
     start_ += take;
     missing -= take;
   }

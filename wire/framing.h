@@ -12,7 +12,7 @@ namespace wire {
 
 inline constexpr std::size_t max_header_line = 1024;
 inline constexpr std::size_t max_header_lines = 32;
-inline constexpr std::size_t max_body_size = 1024 * 1024;
+inline constexpr std::size_t max_body_size = std::size_t{1024} * 1024;
 
 enum class frame_status {
   body,          // a whole body was read

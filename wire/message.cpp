@@ -34,7 +34,7 @@ message parse_answer(json& object) {
   return answer{std::move(id), std::move(failure)};
 }
 
-std::string envelope(json body) {
+std::string envelope(const json& body) {
   return body.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -80,13 +80,13 @@ message parse_message(std::string_view body) {
 std::string encode_request(const json& id, std::string_view method, const json& params) {
   json body{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}};
   if (!params.is_null()) body["params"] = params;
-  return envelope(std::move(body));
+  return envelope(body);
 }
 
 std::string encode_notification(std::string_view method, const json& params) {
   json body{{"jsonrpc", "2.0"}, {"method", method}};
   if (!params.is_null()) body["params"] = params;
-  return envelope(std::move(body));
+  return envelope(body);
 }
 
 std::string encode_result(const json& id, const json& result) {

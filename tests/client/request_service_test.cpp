@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "tests/support/memory_stream.h"
 #include "tests/support/test_objects.h"
 #include "toolkit/client/exit_codes.h"
+#include "toolkit/client/reply_text.h"
 #include "toolkit/client/serve_requests.h"
 #include "toolkit/object/errors.h"
 #include "toolkit/object/pfc_global.h"
@@ -54,7 +56,8 @@ const std::vector<std::string> all_steps{
     "settle_directories",  "get_run_mode",   "check_compatibility", "get_version_text"};
 
 // Entry points that record what reaches them, for the cases where the add-in's own would show
-// nothing. Plain functions, as the runtime calls them, so their record is static.
+// nothing. Plain functions, as the runtime calls them, so their record is static. Their parameters
+// are the entry point's, written as the pointers that its arrays are.
 struct entry_record {
   int starts = 0;
   int stops = 0;
@@ -66,19 +69,23 @@ struct entry_record {
   std::u16string reply_to_write;  // copied into the reply text, up to 80 units
   int status_to_return = 0;
 };
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): see above
 entry_record record;
 
-int recording_start(int argument_count, char* argument_vector[], char* version_text,
-                    char* build_code, char16_t reply_text[80]) {
+int recording_start(int argument_count, char** argument_vector, char* version_text,
+                    char* build_code, char16_t* reply_text) {
+  const std::span<char*> arguments(argument_vector, static_cast<std::size_t>(argument_count));
+  const std::span<char16_t, client::reply_text_capacity> reply(reply_text,
+                                                               client::reply_text_capacity);
   ++record.starts;
-  record.arguments.assign(argument_vector, argument_vector + argument_count);
+  record.arguments.assign(arguments.begin(), arguments.end());
   record.version_text = version_text;
   record.build_code = build_code;
   record.reply_arrived_empty =
-      std::all_of(reply_text, reply_text + 80, [](char16_t c) { return c == u'\0'; });
+      std::all_of(reply.begin(), reply.end(), [](char16_t c) { return c == u'\0'; });
   record.start_thread = std::this_thread::get_id();
-  std::copy_n(record.reply_to_write.begin(),
-              std::min<std::size_t>(record.reply_to_write.size(), 80), reply_text);
+  std::copy_n(record.reply_to_write.begin(), std::min(record.reply_to_write.size(), reply.size()),
+              reply.begin());
   return record.status_to_return;
 }
 
@@ -113,8 +120,8 @@ TEST_F(ClientService, StartMakesTheStepsInOrderThenCallsTheEntryPointAndAnswersI
             json({{"protocol_version", 1}, {"major_version", "11"}, {"build_code", "M030"}}));
   EXPECT_EQ(host.calls[2]["params"], json({{"bits", 64}}));
   EXPECT_EQ(host.calls[6]["params"], json({{"connection", "spawned"}}));
-  for (const std::size_t without : {3, 4, 5, 7})
-    EXPECT_FALSE(host.calls[without].contains("params"));
+  for (const std::size_t without_params : {3, 4, 5, 7})
+    EXPECT_FALSE(host.calls[without_params].contains("params"));
   EXPECT_EQ(host.answer_to(1)["result"], start_answer(0, ""));
 
   ASSERT_FALSE(recorder.changes().empty());
@@ -358,14 +365,17 @@ class other_toolkit_error final : public xthrowable {
   [[nodiscard]] void* find_part(std::string_view type_name) noexcept override {
     return find_part_among<xthrowable, xobject>(this, type_name);
   }
+  // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): how many live now
   static inline int alive = 0;
   other_toolkit_error() noexcept { ++alive; }
+  other_toolkit_error(const other_toolkit_error&) = delete;
+  other_toolkit_error& operator=(const other_toolkit_error&) = delete;
 
  private:
   ~other_toolkit_error() override { --alive; }
 };
 
-int start_raising_other_error(int, char*[], char*, char*, char16_t[80]) {
+int start_raising_other_error(int, char**, char*, char*, char16_t*) {
   auto* error = new other_toolkit_error;
   error->xattach();  // the reference the handler takes over
   throw static_cast<xthrowable*>(error);

@@ -18,6 +18,7 @@ class scripted_host final : public wire::byte_source, public wire::byte_sink {
  public:
   using json = wire::json;
 
+  // NOLINTNEXTLINE(bugprone-exception-escape): seen in json's noexcept members, not in ours
   struct reply {
     enum class kind { result, error, broken };
     kind what = kind::result;

@@ -44,7 +44,7 @@ class BadInput : public ::testing::TestWithParam<input_case> {
   void TearDown() override {
     if (HasFailure()) std::cout << "--- client's standard error\n" << errors_.text() << "---\n";
   }
-  e2e::captured_errors errors_;
+  captured_errors errors_;
 };
 
 TEST_P(BadInput, IsAnsweredWithItsErrorAndServingGoesOn) {
@@ -113,7 +113,7 @@ void PrintTo(const header_case& c, std::ostream* out) {
 class BadHeader : public ::testing::TestWithParam<header_case> {};
 
 TEST_P(BadHeader, EndsTheClientWithExitCodeTwoAndALineNamingTheProblem) {
-  e2e::captured_errors errors;
+  captured_errors errors;
   e2e::raw_peer client(e2e::client_command(), errors.fd());
   client.send_bytes(GetParam().bytes);
   EXPECT_TRUE(client.finish().exited_with(2));

@@ -48,11 +48,12 @@ INSTANTIATE_TEST_SUITE_P(Sessions, EntryPointError,
                                                       "Object type mismatch",
                                                       {{"description", "Object type mismatch"},
                                                        {"wanted_type", "wfcSession::WSession"}},
-                                                      "session created\nsession ended\n"},
+                                                      "session created\nstop entry point called\n"
+                                                      "session ended\n"},
                                            error_case{"out-of-memory",
                                                       "Out of memory",
                                                       {{"description", "Out of memory"}},
-                                                      ""}),
+                                                      "stop entry point called\n"}),
                          [](const ::testing::TestParamInfo<error_case>& info) {
                            std::string name = info.param.session_kind;
                            std::erase(name, '-');

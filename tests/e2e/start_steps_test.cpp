@@ -2,6 +2,7 @@
 // with its status and the entry point is not called; an untested one changes nothing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ struct step_statuses {
   int broken;
 };
 
-constexpr step_statuses statuses[] = {
+constexpr std::array<step_statuses, host::all_start_steps.size()> statuses{{
     {"TextEncoding", start_step::agree_text_encoding, -2, -1},
     {"Versions", start_step::agree_versions, -3, -1},
     {"WordSize", start_step::settle_word_size, 0, 0},
@@ -42,7 +43,7 @@ constexpr step_statuses statuses[] = {
     {"RunMode", start_step::get_run_mode, -4, -1},
     {"Compatibility", start_step::check_compatibility, -5, -1},
     {"VersionText", start_step::get_version_text, 0, 0},
-};
+}};
 
 std::vector<step_case> step_cases() {
   constexpr std::size_t all = host::all_start_steps.size();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <string>
 
@@ -15,8 +16,8 @@ using namespace std::chrono_literals;
 
 struct test_pipe {
   test_pipe() {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
     read = host::unique_fd(ends[0]);
     write = host::unique_fd(ends[1]);
   }
@@ -28,18 +29,18 @@ TEST(TimedSource, ReadsWhatArrivesThenTheEnd) {
   test_pipe pipe;
   host::timed_source source(pipe.read.get(), 1000ms, "the client");
   ASSERT_EQ(::write(pipe.write.get(), "abc", 3), 3);
-  char buffer[8];
-  EXPECT_EQ(source.read_some(buffer, sizeof buffer), 3U);
+  std::array<char, 8> buffer{};
+  EXPECT_EQ(source.read_some(buffer.data(), buffer.size()), 3U);
   pipe.write.reset();
-  EXPECT_EQ(source.read_some(buffer, sizeof buffer), 0U);
+  EXPECT_EQ(source.read_some(buffer.data(), buffer.size()), 0U);
 }
 
 TEST(TimedSource, FailsWithAClearMessageWhenNothingArrivesInTime) {
   test_pipe pipe;
   host::timed_source source(pipe.read.get(), 20ms, "the client");
-  char buffer[8];
   try {
-    static_cast<void>(source.read_some(buffer, sizeof buffer));
+    std::array<char, 8> buffer{};
+    static_cast<void>(source.read_some(buffer.data(), buffer.size()));
     FAIL() << "read returned with nothing written";
   } catch (const wire::io_error& error) {
     EXPECT_EQ(std::string(error.what()), "the client sent nothing for 20 ms");

@@ -16,6 +16,13 @@ std::string frame_of(std::string_view body) {
   return wire::encode_frame(body);
 }
 
+// One header line more than a message may have, Content-Length the last.
+std::string too_many_header_lines() {
+  std::string lines;
+  for (std::size_t i = 0; i < wire::max_header_lines; ++i) lines += "X: y\r\n";
+  return lines + frame_of("{}");
+}
+
 // Reads frames until the reader is done and returns what each one was.
 std::vector<wire::frame> read_all(const std::string& input, std::size_t chunk,
                                   bool fail_at_end = false) {
@@ -108,14 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(4 * wire::max_header_line, 'p'),
                      {frame_status::out_of_step},
                      {}},
-        framing_case{"TooManyHeaderLines",
-                     [] {
-                       std::string many;
-                       for (std::size_t i = 0; i < wire::max_header_lines; ++i) many += "X: y\r\n";
-                       return many + frame_of("{}");
-                     }(),
-                     {frame_status::out_of_step},
-                     {}},
+        framing_case{
+            "TooManyHeaderLines", too_many_header_lines(), {frame_status::out_of_step}, {}},
         framing_case{"EndsInsideHeader", "Content-Len", {frame_status::truncated}, {}},
         framing_case{"EndsAfterHeaderLine", "Content-Length: 2\r\n", {frame_status::truncated}, {}},
         framing_case{"EndsInsideBody",

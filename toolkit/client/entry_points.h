@@ -6,8 +6,11 @@
 // stand in entry points of their own; the library serves the add-in's.
 namespace client {
 
+// The parameters are the entry point's own, whose declaration the host's toolkit fixes.
+// NOLINTBEGIN(modernize-avoid-c-arrays)
 using start_entry_point = int (*)(int argument_count, char* argument_vector[], char* version_text,
                                   char* build_code, char16_t reply_text[80]);
+// NOLINTEND(modernize-avoid-c-arrays)
 using stop_entry_point = void (*)();
 
 struct entry_points {

@@ -39,7 +39,7 @@ std::string reply_text_to_utf8(const reply_text_buffer& buffer) {
 }
 
 std::string fit_reply_text(std::string_view text) {
-  const std::string valid = utf8::replace_invalid(std::string(text));
+  std::string valid = utf8::replace_invalid(std::string(text));
   std::size_t units = 0;
   for (auto position = valid.begin(); position != valid.end();) {
     const auto character = position;

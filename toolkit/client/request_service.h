@@ -17,6 +17,7 @@ class request_service {
   explicit request_service(wire::endpoint& connection, entry_points entries = addin_entry_points);
   request_service(const request_service&) = delete;
   request_service& operator=(const request_service&) = delete;
+  ~request_service() = default;
 
  private:
   // Runs the start steps and, when they pass, the start entry point. An error the entry point

@@ -31,10 +31,11 @@ int serve_connection(wire::byte_source& source, wire::byte_sink& sink, std::ostr
   }
 }
 
-}  // namespace client
-
-int toolkit_serve_requests(int input_fd, int output_fd) {
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the export's, in its order
+int serve_descriptors(int input_fd, int output_fd, entry_points entries) noexcept {
   wire::fd_source source(input_fd);
   wire::fd_sink sink(output_fd);
-  return client::serve_connection(source, sink, std::cerr);
+  return serve_connection(source, sink, std::cerr, entries);
 }
+
+}  // namespace client

@@ -31,6 +31,15 @@ class dynamic_library {
   // export it, or is no longer loaded.
   [[nodiscard]] void* find_symbol(const char* name) const;
 
+  // The exported function `name` as a `Function*`, e.g. find_function<int(int, int)>(...).
+  // `Function` must be the function's own type, which the exporting library fixes. Throws as
+  // find_symbol().
+  template <class Function>
+  [[nodiscard]] Function* find_function(const char* name) const {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the loader hands out addresses
+    return reinterpret_cast<Function*>(find_symbol(name));
+  }
+
   // Unloads the library now; a later unload() does nothing. Throws library_error when the system
   // refuses, and leaves the library unloaded as far as this object is concerned.
   void unload();

@@ -8,13 +8,12 @@ namespace client_program {
 
 int run_client(const std::string& library_path, const char* default_library_file,
                const prepare_library& prepare) {
-  using serve_requests = int (*)(int input_fd, int output_fd);
   try {
     platform::dynamic_library library(library_path.empty()
                                           ? platform::executable_directory() / default_library_file
                                           : std::filesystem::path(library_path));
     const auto serve =
-        reinterpret_cast<serve_requests>(library.find_symbol("toolkit_serve_requests"));
+        library.find_function<int(int input_fd, int output_fd)>("toolkit_serve_requests");
     if (prepare) prepare(library);
     platform::prepare_standard_streams();
     const int code = serve(0, 1);

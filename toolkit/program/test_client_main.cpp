@@ -27,12 +27,9 @@ int main(int argc, char* argv[]) {
   const bool trace = options->contains("--trace-session");
   return client_program::run_client(
       given("--library"), TESTING_LIBRARY_FILE, [&](const platform::dynamic_library& library) {
-        using use_session = int (*)(const char* kind);
-        using trace_session = void (*)();
-        if (!session.empty() && reinterpret_cast<use_session>(library.find_symbol(
-                                    "toolkit_testing_use_session"))(session.c_str()) != 0)
+        if (!session.empty() && library.find_function<int(const char* kind)>(
+                                    "toolkit_testing_use_session")(session.c_str()) != 0)
           throw std::runtime_error("unknown session kind \"" + session + "\"");
-        if (trace)
-          reinterpret_cast<trace_session>(library.find_symbol("toolkit_testing_trace_session"))();
+        if (trace) library.find_function<void()>("toolkit_testing_trace_session")();
       });
 }

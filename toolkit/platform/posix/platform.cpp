@@ -19,9 +19,10 @@ std::string loader_reason(const char* fallback) {
 
 }  // namespace
 
-dynamic_library::dynamic_library(const std::filesystem::path& path) : name_(path.string()) {
-  // Resolve every symbol now, so that a library that cannot work fails here and not mid-request.
-  handle_ = ::dlopen(name_.c_str(), RTLD_NOW | RTLD_LOCAL);
+// Resolves every symbol at once, so that a library that cannot work fails here and not
+// mid-request.
+dynamic_library::dynamic_library(const std::filesystem::path& path)
+    : name_(path.string()), handle_(::dlopen(name_.c_str(), RTLD_NOW | RTLD_LOCAL)) {
   if (handle_ == nullptr)
     throw library_error("cannot load the library " + name_ + ": " +
                         loader_reason("unknown reason"));
