@@ -11,6 +11,7 @@
 
 #include "host/host_session.h"
 #include "host/start_result.h"
+#include "tests/support/captured_errors.h"
 #include "tests/support/client_programs.h"
 
 // The client programs under test (tests/support/client_programs.h) and what the end-to-end tests
@@ -20,31 +21,6 @@ namespace e2e {
 using client_programs::client_command;
 using client_programs::client_timeout;
 using client_programs::test_client_command;
-
-// A client's standard error, kept in an unnamed temporary file.
-class captured_errors {
- public:
-  captured_errors() : file_(std::tmpfile()) {
-    if (file_ == nullptr) throw std::runtime_error("no temporary file for the client's errors");
-  }
-  ~captured_errors() { std::fclose(file_); }
-  captured_errors(const captured_errors&) = delete;
-  captured_errors& operator=(const captured_errors&) = delete;
-
-  [[nodiscard]] int fd() const noexcept { return fileno(file_); }
-  // Everything written so far.
-  [[nodiscard]] std::string text() const {
-    std::string all;
-    std::rewind(file_);
-    char buffer[512];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
-      all.append(buffer, got);
-    return all;
-  }
-
- private:
-  std::FILE* file_;
-};
 
 // A test that runs a host session against a real client; when it fails, it shows the session's
 // log and the client's standard error.
