@@ -110,7 +110,9 @@ TEST(ClientProcess, LoadingAndUnloadingWithoutARequestCreatesNoSession) {
 
 TEST(ClientProcess, SessionOfAStartEndsWhenTheLibraryIsUnloaded) {
   const child_result r = probe("unload", host_input().start(1).request(2, "user_CallTerminate"));
-  EXPECT_EQ(r.errors, "session created\nserving ended (0)\nsession ended\nlibrary unloaded\n")
+  EXPECT_EQ(r.errors,
+            "session created\nstop entry point called\nserving ended (0)\nsession ended\n"
+            "library unloaded\n")
       << "the stop leaves the session alive until the unload";
   const std::vector<json> answers = answers_in(r.output);
   ASSERT_EQ(answers.size(), 2U);
@@ -162,11 +164,13 @@ TEST_P(SessionKind, StartErrorIsAnsweredAndTheClientServesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SessionKind,
-    ::testing::Values(session_kind_case{"plain",
-                                        {{"description", "Object type mismatch"},
-                                         {"wanted_type", "wfcSession::WSession"}},
-                                        "session created\nsession ended\n"},
-                      session_kind_case{"out-of-memory", {{"description", "Out of memory"}}, ""}),
+    ::testing::Values(
+        session_kind_case{
+            "plain",
+            {{"description", "Object type mismatch"}, {"wanted_type", "wfcSession::WSession"}},
+            "session created\nstop entry point called\nsession ended\n"},
+        session_kind_case{
+            "out-of-memory", {{"description", "Out of memory"}}, "stop entry point called\n"}),
     [](const ::testing::TestParamInfo<session_kind_case>& info) {
       return std::string(info.param.kind) == "plain" ? "Plain" : "OutOfMemory";
     });
