@@ -115,7 +115,8 @@ child_process child_process::spawn(const std::vector<std::string>& command, int 
   // (a system that lacks it), waits look in steps of a few milliseconds instead.
   // (The system call itself: the C library's declaration of pidfd_open lacks C linkage in some
   // versions.)
-  child.end_signal_ = unique_fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U)));
+  child.end_signal_ = unique_fd(static_cast<int>(
+      ::syscall(SYS_pidfd_open, pid, 0U)));  // NOLINT(cppcoreguidelines-pro-type-vararg)
   return child;
 }
 
