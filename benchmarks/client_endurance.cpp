@@ -6,18 +6,20 @@
 //   end, so every later start is answered at once with the status -1, making no call;
 // - starts: N starts, each with its eight calls to the host and the call of the add-in.
 //
-// Each cycle is timed on its own; a chunk's time is the median of its cycles' times, which a
-// moment of load on the machine moves less than the sum. The first chunk (N/10 by default) is
-// compared with the last; the client's VmRSS is read after the first chunk, and after each later
-// one, whose highest value stands for the rest. The results go to FILE in Google Benchmark's JSON
-// form, one entry per run, chunk and repetition (real_time: the median in us, mean_us,
-// resident_kib), for scripts/bench_table.py. Exits 1 when a client fails, 2 for a wrong command
-// line.
+// The first chunk of cycles (N/10 by default) is compared with the last, three ways: the median of
+// the cycles' times, each timed on its own (a moment of load on the machine moves the median less
+// than the sum); the client's own processor time per cycle over the chunk, from
+// /proc/PID/schedstat, which the load of a shared machine moves least; and the client's VmRSS,
+// read after the first chunk and after each later one, whose highest value stands for the rest.
+// The results go to FILE in Google Benchmark's JSON form, one entry per run, chunk and repetition
+// (real_time: the median in us; mean_us, client_cpu_us, resident_kib), for scripts/bench_table.py;
+// every chunk's figures are printed. Exits 1 when a client fails, 2 for a wrong command line.
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -48,6 +50,7 @@ struct endurance_options {
 struct chunk_result {
   double median_ns = 0;
   double mean_ns = 0;
+  double client_cpu_ns = 0;  // the client's processor time per cycle
   std::size_t resident_kib = 0;
 };
 
@@ -56,65 +59,87 @@ struct run_result {
   chunk_result last;
 };
 
-chunk_result summarise(std::span<const double> cycle_ns, std::size_t resident_kib) {
-  std::vector<double> sorted(cycle_ns.begin(), cycle_ns.end());
-  std::sort(sorted.begin(), sorted.end());
-  const std::size_t middle = sorted.size() / 2;
-  const double median =
-      sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-  const double mean =
-      std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
-  return {median, mean, resident_kib};
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Runs `cycle` options.cycles times on `client` and compares the first chunk with the last.
-run_result run_cycles(bench::framed_child& client, const std::function<void()>& cycle,
-                      const endurance_options& options) {
-  std::vector<double> cycle_ns(options.cycles);
-  std::size_t first_resident_kib = 0;
-  std::size_t highest_later_kib = 0;
-  for (std::size_t i = 0; i < options.cycles; ++i) {
-    const auto began = clock_type::now();
-    cycle();
-    cycle_ns[i] = std::chrono::duration<double, std::nano>(clock_type::now() - began).count();
-    if ((i + 1) % options.chunk != 0) continue;
-    const std::size_t resident_kib = client.memory_kib("VmRSS");
-    if (i + 1 == options.chunk)
-      first_resident_kib = resident_kib;
-    else
-      highest_later_kib = std::max(highest_later_kib, resident_kib);
-  }
-  const std::span<const double> all(cycle_ns);
-  return {summarise(all.first(options.chunk), first_resident_kib),
-          summarise(all.last(options.chunk), highest_later_kib)};
+double mean(const std::vector<double>& values) {
+  return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
 }
 
-run_result start_stop_cycles(const endurance_options& options) {
-  bench::framed_child client(bench::client_command());
-  static_cast<void>(bench::checked_start(client));
-  static_cast<void>(bench::checked_stop(client));
-  const run_result result = run_cycles(
-      client,
-      [&] {
-        bench::start_after_stop(client);
-        bench::stop(client);
-      },
-      options);
-  bench::checked_start_after_stop(client);  // still answering as it should
-  client.finish();
-  return result;
-}
+// One kind of run: its name, how a new client is readied for its cycles, one cycle, and the check
+// that a client still answers as it should after its cycles.
+struct run_kind {
+  const char* name;
+  std::function<void(bench::framed_child& client)> ready;
+  std::function<void(bench::framed_child& client, std::string& frame)> cycle;
+  std::function<void(bench::framed_child& client)> check;
+};
 
-run_result starts(const endurance_options& options) {
-  bench::framed_child client(bench::client_command());
-  static_cast<void>(bench::checked_start(client));
+// Makes options.cycles cycles of `kind` on one client, compares its first chunk of them with its
+// last, and checks that it still answers as it should.
+run_result run_cycles(const run_kind& kind, const endurance_options& options) {
   std::string frame;
-  const run_result result = run_cycles(
-      client, [&] { bench::start(client, frame); }, options);
-  static_cast<void>(bench::checked_start(client));
+  bench::framed_child client(bench::client_command());
+  kind.ready(client);
+  std::vector<double> chunk_ns(options.chunk);
+  run_result result;
+  std::cout << "  by chunk, median us per cycle (the client's processor us per cycle):";
+  std::uint64_t chunk_began_cpu_ns = client.cpu_time_ns();
+  for (std::size_t done = 0; done < options.cycles;) {
+    const auto began = clock_type::now();
+    kind.cycle(client, frame);
+    chunk_ns[done % options.chunk] =
+        std::chrono::duration<double, std::nano>(clock_type::now() - began).count();
+    if (++done % options.chunk != 0) continue;
+    const std::uint64_t cpu_ns = client.cpu_time_ns();
+    const chunk_result chunk{
+        median(chunk_ns), mean(chunk_ns),
+        static_cast<double>(cpu_ns - chunk_began_cpu_ns) / static_cast<double>(options.chunk),
+        client.memory_kib("VmRSS")};
+    chunk_began_cpu_ns = cpu_ns;
+    std::cout << ' ' << chunk.median_ns / 1000 << " (" << chunk.client_cpu_ns / 1000 << ')'
+              << std::flush;
+    if (done == options.chunk) {
+      result.first = chunk;
+    } else {
+      result.last.resident_kib = std::max(result.last.resident_kib, chunk.resident_kib);
+      if (done + options.chunk > options.cycles)  // the last whole chunk
+        result.last = {chunk.median_ns, chunk.mean_ns, chunk.client_cpu_ns,
+                       result.last.resident_kib};
+    }
+  }
+  std::cout << "\n  client processor time per cycle: first chunk "
+            << result.first.client_cpu_ns / 1000 << " us, last " << result.last.client_cpu_ns / 1000
+            << " us; VmRSS after the first chunk " << result.first.resident_kib << " KiB, at most "
+            << result.last.resident_kib << " KiB after the later ones\n";
+  kind.check(client);
   client.finish();
   return result;
 }
+
+const std::array<run_kind, 2> run_kinds{{
+    // start/stop cycles; after the first stop, every start fails at once
+    {"start_stop_cycles",
+     [](bench::framed_child& client) {
+       static_cast<void>(bench::checked_start(client));
+       static_cast<void>(bench::checked_stop(client));
+     },
+     [](bench::framed_child& client, std::string& /*frame*/) {
+       bench::start_after_stop(client);
+       bench::stop(client);
+     },
+     [](bench::framed_child& client) {
+       bench::checked_start_after_stop(client);
+       static_cast<void>(bench::checked_stop(client));
+     }},
+    // starts with every step
+    {"starts", [](bench::framed_child& client) { static_cast<void>(bench::checked_start(client)); },
+     [](bench::framed_child& client, std::string& frame) { bench::start(client, frame); },
+     [](bench::framed_child& client) { static_cast<void>(bench::checked_start(client)); }},
+}};
 
 wire::json entry(const std::string& name, std::size_t repetition, const endurance_options& options,
                  const chunk_result& chunk) {
@@ -127,6 +152,7 @@ wire::json entry(const std::string& name, std::size_t repetition, const enduranc
           {"real_time", chunk.median_ns / 1000},
           {"time_unit", "us"},
           {"mean_us", chunk.mean_ns / 1000},
+          {"client_cpu_us", chunk.client_cpu_ns / 1000},
           {"resident_kib", chunk.resident_kib}};
 }
 
@@ -163,14 +189,6 @@ bool read_options(std::span<char*> arguments, endurance_options& options) {
   return true;
 }
 
-void print(const std::string& name, const run_result& result) {
-  std::cout << name << ": first chunk " << result.first.median_ns / 1000 << " us per cycle (mean "
-            << result.first.mean_ns / 1000 << "), VmRSS " << result.first.resident_kib
-            << " KiB; last chunk " << result.last.median_ns / 1000 << " us (mean "
-            << result.last.mean_ns / 1000 << "), VmRSS at most " << result.last.resident_kib
-            << " KiB\n";
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -181,12 +199,12 @@ int main(int argc, char* argv[]) {
   try {
     wire::json entries = wire::json::array();
     for (std::size_t repetition = 0; repetition < options.repetitions; ++repetition) {
-      const std::array<std::pair<const char*, run_result>, 2> runs{
-          {{"start_stop_cycles", start_stop_cycles(options)}, {"starts", starts(options)}}};
-      for (const auto& [name, result] : runs) {
-        print(name, result);
-        entries.push_back(entry(std::string(name) + "_first", repetition, options, result.first));
-        entries.push_back(entry(std::string(name) + "_last", repetition, options, result.last));
+      for (const run_kind& kind : run_kinds) {
+        std::cout << kind.name << '\n';
+        const run_result result = run_cycles(kind, options);
+        const std::string name = kind.name;
+        entries.push_back(entry(name + "_first", repetition, options, result.first));
+        entries.push_back(entry(name + "_last", repetition, options, result.last));
       }
     }
     std::ofstream out(options.out);

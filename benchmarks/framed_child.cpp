@@ -85,6 +85,17 @@ std::size_t framed_child::memory_kib(std::string_view field) const {
   throw std::runtime_error("no " + std::string(field) + " for " + program_ + " in " + path);
 }
 
+std::uint64_t framed_child::cpu_time_ns() const {
+  // e.g. "5245787880 2386711596 2501": the time on a processor, the time waiting for one (in ns),
+  // the time slices
+  const std::string path = "/proc/" + std::to_string(child_.pid()) + "/schedstat";
+  std::ifstream schedstat(path);
+  std::uint64_t ns = 0;
+  if (!(schedstat >> ns))
+    throw std::runtime_error("no processor time for " + program_ + " in " + path);
+  return ns;
+}
+
 void framed_child::finish() {
   child_.close_input();
   const std::optional<host::exit_status> status = child_.wait_for_exit(10s);

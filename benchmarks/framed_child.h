@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ class framed_child {
   // resident memory so far) or "VmRSS" (now). Throws std::runtime_error when it cannot be read,
   // e.g. once the child has ended (a process that has ended, even unreaped, has no memory left).
   [[nodiscard]] std::size_t memory_kib(std::string_view field) const;
+
+  // The processor time the child's main thread has had so far, in ns, from /proc/PID/schedstat.
+  // Throws std::runtime_error when it cannot be read.
+  [[nodiscard]] std::uint64_t cpu_time_ns() const;
 
   // Closes the child's input and waits for it to end. Throws std::runtime_error unless it ends
   // within 10 seconds with the exit code 0.
