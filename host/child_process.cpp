@@ -1,7 +1,9 @@
 #include "host/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -112,14 +114,22 @@ child_process child_process::spawn(const std::vector<std::string>& command, int 
   if (failure != 0)
     throw spawn_error("cannot start \"" + command[0] + "\": " + std::strerror(failure));
   // The child holds its own copies of these ends now; ours would keep the pipes open.
-  return {started, std::move(to_child.write), std::move(from_child.read)};
+  child_process child(started, std::move(to_child.write), std::move(from_child.read));
+  // Becomes readable when the child ends, so that a wait hears of the end at once. Without one
+  // (a system that lacks it), waits look in steps of a few milliseconds instead.
+  // (The system call itself: the C library's declaration of pidfd_open lacks C linkage in some
+  // versions.)
+  child.end_signal_ = unique_fd(static_cast<int>(
+      ::syscall(SYS_pidfd_open, started, 0U)));  // NOLINT(cppcoreguidelines-pro-type-vararg)
+  return child;
 }
 
 child_process::child_process(child_process&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
       reaped_(std::exchange(other.reaped_, std::nullopt)),
       input_(std::move(other.input_)),
-      output_(std::move(other.output_)) {}
+      output_(std::move(other.output_)),
+      end_signal_(std::move(other.end_signal_)) {}
 
 child_process& child_process::operator=(child_process&& other) noexcept {
   if (this != &other) {
@@ -128,6 +138,7 @@ child_process& child_process::operator=(child_process&& other) noexcept {
     reaped_ = std::exchange(other.reaped_, std::nullopt);
     input_ = std::move(other.input_);
     output_ = std::move(other.output_);
+    end_signal_ = std::move(other.end_signal_);
   }
   return *this;
 }
@@ -149,6 +160,20 @@ exit_status decode(int status) {
   return {false, WEXITSTATUS(status)};
 }
 
+// Waits up to `left` for the child to end: on its pidfd `end_signal` where there is one, else a
+// short sleep after which the caller looks again.
+void wait_for_end_signal(int end_signal, std::chrono::steady_clock::duration left) {
+  if (end_signal < 0) {
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(5), left));
+    return;
+  }
+  pollfd watched{end_signal, POLLIN, 0};
+  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+  // An interrupted or failed poll only means the caller looks again, as after a sleep.
+  static_cast<void>(::poll(&watched, 1, static_cast<int>(milliseconds)));
+}
+
 }  // namespace
 
 std::optional<exit_status> child_process::wait_for_exit(std::chrono::milliseconds timeout) {
@@ -164,8 +189,7 @@ std::optional<exit_status> child_process::wait_for_exit(std::chrono::millisecond
     } else if (ended == 0) {
       const auto now = clock::now();
       if (now >= deadline) return std::nullopt;
-      std::this_thread::sleep_for(
-          std::min<clock::duration>(std::chrono::milliseconds(5), deadline - now));
+      wait_for_end_signal(end_signal_.get(), deadline - now);
     }
   }
   return reaped_;

@@ -79,6 +79,7 @@ class child_process {
   std::optional<exit_status> reaped_;
   unique_fd input_;
   unique_fd output_;
+  unique_fd end_signal_;  // the child's pidfd, readable once it has ended; -1 where none
 };
 
 }  // namespace host

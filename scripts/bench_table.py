@@ -49,7 +49,7 @@ def values_of(runs, benchmark, value):
 
 
 def number(value, unit=""):
-    text = f"{value:.3g}"
+    text = f"{value:.0f}" if abs(value) >= 1000 else f"{value:.3g}"
     return f"{text} {unit}" if unit else text
 
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
-#include <span>
 
 namespace wire {
 namespace {
 
-constexpr std::size_t read_chunk = std::size_t{64} * 1024;
+constexpr std::size_t read_chunk = 64 * 1024;
 constexpr std::string_view content_length = "content-length";
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
@@ -47,19 +47,26 @@ std::string encode_frame(std::string_view body) {
 }
 
 bool frame_reader::fill() {
-  if (end_ == buffer_.size()) {
+  // Nothing unread: read to the front again, into memory in use already, rather than further on
+  // into memory the process has not touched yet.
+  if (start_ == end_) start_ = end_ = 0;
+  if (end_ == capacity_) {
     if (start_ > 0) {  // make room by moving the unread bytes to the front
-      std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(start_),
-                buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+      std::copy(buffer_.get() + start_, buffer_.get() + end_, buffer_.get());
       end_ -= start_;
       start_ = 0;
     } else {
-      buffer_.resize(std::max(buffer_.size() * 2, read_chunk));
+      // Left uninitialised (no container offers that): a page of it takes memory only once a read
+      // reaches it.
+      const std::size_t larger = std::max(capacity_ * 2, read_chunk);
+      auto grown = std::make_unique_for_overwrite<char[]>(larger);  // NOLINT(*-avoid-c-arrays)
+      std::copy(buffer_.get(), buffer_.get() + end_, grown.get());
+      buffer_ = std::move(grown);
+      capacity_ = larger;
     }
   }
   try {
-    const std::span<char> room = std::span(buffer_).subspan(end_);
-    const std::size_t got = source_.read_some(room.data(), room.size());
+    const std::size_t got = source_.read_some(buffer_.get() + end_, capacity_ - end_);
     end_ += got;
     return got > 0;
   } catch (const io_error& failure) {
@@ -71,7 +78,7 @@ bool frame_reader::fill() {
 frame_reader::line_status frame_reader::read_line(std::string_view& line) {
   std::size_t scanned = 0;  // unread bytes already searched for the end of the line
   for (;;) {
-    const std::string_view unread = std::string_view(buffer_).substr(start_, end_ - start_);
+    const std::string_view unread(buffer_.get() + start_, end_ - start_);
     const std::size_t newline = unread.find('\n', scanned);
     if (newline != std::string_view::npos) {
       if (newline > max_header_line) return line_status::too_long;
@@ -144,7 +151,7 @@ frame frame_reader::next() {
       return finish(frame_status::truncated, "the input ended inside a message body");
     }
     const std::size_t take = std::min(missing, end_ - start_);
-    if (keep) body.append(buffer_, start_, take);
+    if (keep) body.append(buffer_.get() + start_, take);
     start_ += take;
     missing -= take;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,9 @@ class frame_reader {
   frame finish(frame_status status, std::string problem);
 
   byte_source& source_;
-  std::string buffer_;     // its size is the capacity; bytes past end_ are not yet read
+  // capacity_ bytes, uninitialised; those past end_ are not yet read.
+  std::unique_ptr<char[]> buffer_;  // NOLINT(*-avoid-c-arrays): a container would fill it
+  std::size_t capacity_ = 0;
   std::size_t start_ = 0;  // the unread bytes are buffer_[start_, end_)
   std::size_t end_ = 0;
   std::string read_problem_;

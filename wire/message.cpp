@@ -1,5 +1,8 @@
 #include "wire/message.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace wire {
 namespace {
 
@@ -11,30 +14,82 @@ bool valid_id(const json& id) {
   return id.is_number_integer() || id.is_string();
 }
 
+// The member `name` of `object`, or null when it has none.
+json* member(json& object, const char* name) {
+  const auto found = object.find(name);
+  return found == object.end() ? nullptr : &*found;
+}
+
+bool is_version_2(json& object) {
+  const json* version = member(object, "jsonrpc");
+  return version != nullptr && version->is_string() &&
+         version->get_ref<const std::string&>() == "2.0";
+}
+
 message parse_answer(json& object) {
   const auto broken = [](json id, std::string what) -> message {
     return bad_message{
         std::move(id), {error_code::invalid_request, std::move(what), nullptr}, false};
   };
-  json id = object.contains("id") ? object["id"] : json();
+  json* const id_member = member(object, "id");
+  json id = id_member != nullptr ? std::move(*id_member) : json();
   if (!valid_id(id) && !id.is_null())
     return broken(nullptr, "answer: id must be a number or a string");
-  const bool has_result = object.contains("result");
-  const bool has_error = object.contains("error");
-  if (has_result == has_error)
+  json* const result = member(object, "result");
+  json* const error = member(object, "error");
+  if ((result == nullptr) == (error == nullptr))
     return broken(std::move(id), "answer: needs exactly one of result and error");
-  if (has_result) return answer{std::move(id), std::move(object["result"])};
+  if (result != nullptr) return answer{std::move(id), std::move(*result)};
 
-  json& error = object["error"];
-  if (!error.is_object() || !error.contains("code") || !error["code"].is_number_integer() ||
-      !error.contains("message") || !error["message"].is_string())
+  json* const code = error->is_object() ? member(*error, "code") : nullptr;
+  json* const text = error->is_object() ? member(*error, "message") : nullptr;
+  if (code == nullptr || !code->is_number_integer() || text == nullptr || !text->is_string())
     return broken(std::move(id), "answer: error needs an integer code and a string message");
-  rpc_error failure{error["code"].get<int>(), error["message"].get<std::string>(),
-                    error.contains("data") ? std::move(error["data"]) : json()};
+  json* const data = member(*error, "data");
+  rpc_error failure{code->get<int>(), std::move(text->get_ref<std::string&>()),
+                    data != nullptr ? std::move(*data) : json()};
   return answer{std::move(id), std::move(failure)};
 }
 
-std::string envelope(const json& body) {
+// Appends `value` as compact JSON text, as an object's dump writes its members' values. An
+// integer is written directly: ids are integers, and the library's serializer costs more to set up
+// than they take to write.
+void append_json(std::string& text, const json& value) {
+  if (value.is_number_unsigned())
+    text += std::to_string(value.get<std::uint64_t>());
+  else if (value.is_number_integer())
+    text += std::to_string(value.get<std::int64_t>());
+  else
+    text += value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Appends `name` as a JSON string. A name of printable ASCII other than the quote and the
+// backslash, as every method name is, needs no escaping and is written directly.
+void append_name(std::string& text, std::string_view name) {
+  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+    return c >= ' ' && c <= '~' && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    append_json(text, json(name));
+    return;
+  }
+  text += '"';
+  text += name;
+  text += '"';
+}
+
+// Appends the members of a request after its version, and the end of the object.
+void append_call(std::string& body, std::string_view method, const json& params) {
+  body += R"("method":)";
+  append_name(body, method);
+  if (!params.is_null()) {
+    body += R"(,"params":)";
+    append_json(body, params);
+  }
+  body += '}';
+}
+
+std::string envelope(json body) {
   return body.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -53,9 +108,10 @@ message parse_message(std::string_view body) {
   }
   if (!object.is_object()) return invalid(nullptr, "a message must be a JSON object");
 
-  if (!object.contains("method")) {
+  json* const method = member(object, "method");
+  if (method == nullptr) {
     if (object.contains("result") || object.contains("error")) {
-      if (object.value("jsonrpc", json()) != "2.0")
+      if (!is_version_2(object))
         return bad_message{
             nullptr,
             {error_code::invalid_request, "answer: jsonrpc must be \"2.0\"", nullptr},
@@ -65,32 +121,44 @@ message parse_message(std::string_view body) {
     return invalid(nullptr, "a message needs a method, a result or an error");
   }
 
-  json id = object.contains("id") ? object["id"] : json();
-  if (object.contains("id") && !valid_id(id))
+  json* const id_member = member(object, "id");
+  json id = id_member != nullptr ? std::move(*id_member) : json();
+  if (id_member != nullptr && !valid_id(id))
     return invalid(nullptr, "id: must be a number or a string");
-  if (object.value("jsonrpc", json()) != "2.0")
-    return invalid(std::move(id), "jsonrpc: must be \"2.0\"");
-  if (!object["method"].is_string()) return invalid(std::move(id), "method: must be a string");
-  json params = object.contains("params") ? std::move(object["params"]) : json();
+  if (!is_version_2(object)) return invalid(std::move(id), "jsonrpc: must be \"2.0\"");
+  if (!method->is_string()) return invalid(std::move(id), "method: must be a string");
+  json* const params_member = member(object, "params");
+  json params = params_member != nullptr ? std::move(*params_member) : json();
   if (!params.is_null() && !params.is_object() && !params.is_array())
     return invalid(std::move(id), "params: must be an object or an array");
-  return request{std::move(id), object["method"].get<std::string>(), std::move(params)};
+  return request{std::move(id), std::move(method->get_ref<std::string&>()), std::move(params)};
 }
 
+// The envelopes are written member by member, in the form an object's compact dump has (members
+// in the order of their names, no spaces), rather than built as a JSON object and dumped: every
+// message passes here, and building the object copied the params and allocated a node per member.
+
 std::string encode_request(const json& id, std::string_view method, const json& params) {
-  json body{{"jsonrpc", "2.0"}, {"id", id}, {"method", method}};
-  if (!params.is_null()) body["params"] = params;
-  return envelope(body);
+  std::string body = R"({"id":)";
+  append_json(body, id);
+  body += R"(,"jsonrpc":"2.0",)";
+  append_call(body, method, params);
+  return body;
 }
 
 std::string encode_notification(std::string_view method, const json& params) {
-  json body{{"jsonrpc", "2.0"}, {"method", method}};
-  if (!params.is_null()) body["params"] = params;
-  return envelope(body);
+  std::string body = R"({"jsonrpc":"2.0",)";
+  append_call(body, method, params);
+  return body;
 }
 
 std::string encode_result(const json& id, const json& result) {
-  return envelope({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+  std::string body = R"({"id":)";
+  append_json(body, id);
+  body += R"(,"jsonrpc":"2.0","result":)";
+  append_json(body, result);
+  body += '}';
+  return body;
 }
 
 std::string encode_error(const json& id, const rpc_error& error) {

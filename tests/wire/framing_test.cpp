@@ -90,6 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
                      frame_of(big_body) + frame_of("{}"),
                      {frame_status::oversized, frame_status::body, frame_status::end_of_input},
                      {"{}"}},
+        // More than the reader's buffer holds: frames cut at its end are moved to its front.
+        [] {
+          framing_case many{"FramesBeyondTheBuffer", "", {}, {}};
+          for (int i = 0; i < 5000; ++i) {
+            many.bodies.push_back("{\"frame\":" + std::to_string(i) + "}");
+            many.input += frame_of(many.bodies.back());
+            many.statuses.push_back(frame_status::body);
+          }
+          many.statuses.push_back(frame_status::end_of_input);
+          return many;
+        }(),
         framing_case{
             "NoContentLength", "Content-Type: x\r\n\r\n{}", {frame_status::out_of_step}, {}},
         framing_case{

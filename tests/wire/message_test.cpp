@@ -104,6 +104,56 @@ TEST(MessageEncoding, RoundTripsThroughTheParser) {
   EXPECT_EQ(std::get<wire::rpc_error>(failed.outcome).message, "params.x: missing");
 }
 
+// The envelopes are written by hand: each must be the compact JSON the library itself would dump.
+struct encoding_case {
+  const char* name;
+  std::string encoded;
+  json envelope;
+};
+
+void PrintTo(const encoding_case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EnvelopeBytes : public ::testing::TestWithParam<encoding_case> {};
+
+TEST_P(EnvelopeBytes, AreTheCompactDumpOfTheEnvelope) {
+  EXPECT_EQ(GetParam().encoded, GetParam().envelope.dump());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encoding, EnvelopeBytes,
+    ::testing::Values(
+        encoding_case{"RequestWithParams",
+                      wire::encode_request(4, "agree", json{{"x", "\xc3\xa9"}, {"a", {1, 2}}}),
+                      {{"jsonrpc", "2.0"},
+                       {"id", 4},
+                       {"method", "agree"},
+                       {"params", {{"x", "\xc3\xa9"}, {"a", {1, 2}}}}}},
+        encoding_case{"RequestWithoutParams",
+                      wire::encode_request("s\"1", "m\\n", nullptr),
+                      {{"jsonrpc", "2.0"}, {"id", "s\"1"}, {"method", "m\\n"}}},
+        encoding_case{"Notification",
+                      wire::encode_notification("exit", json::array({true})),
+                      {{"jsonrpc", "2.0"}, {"method", "exit"}, {"params", {true}}}},
+        encoding_case{"MethodToEscape",
+                      wire::encode_notification("tab\there\x7f\xc3\xa9\xff", nullptr),
+                      {{"jsonrpc", "2.0"}, {"method", "tab\there\x7f\xc3\xa9\xef\xbf\xbd"}}},
+        encoding_case{"LargestId",
+                      wire::encode_request(UINT64_MAX, "m", nullptr),
+                      {{"jsonrpc", "2.0"}, {"id", UINT64_MAX}, {"method", "m"}}},
+        encoding_case{"NegativeId",
+                      wire::encode_result(-5, 0),
+                      {{"jsonrpc", "2.0"}, {"id", -5}, {"result", 0}}},
+        encoding_case{
+            "Result",
+            wire::encode_result(7, {{"status", 0}, {"reply_text", ""}}),
+            {{"jsonrpc", "2.0"}, {"id", 7}, {"result", {{"status", 0}, {"reply_text", ""}}}}},
+        encoding_case{"NullResult",
+                      wire::encode_result(1, nullptr),
+                      {{"jsonrpc", "2.0"}, {"id", 1}, {"result", nullptr}}}),
+    [](const ::testing::TestParamInfo<encoding_case>& info) { return info.param.name; });
+
 TEST(MessageEncoding, InvalidUtf8InAStringIsReplacedNotThrown) {
   const std::string body = wire::encode_result(1, json("bad \xff byte"));
   const auto reply = std::get<wire::answer>(wire::parse_message(body));
