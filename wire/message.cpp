@@ -89,6 +89,32 @@ void append_call(std::string& body, std::string_view method, const json& params)
   body += '}';
 }
 
+// Whether arrays and objects in `body` nest deeper than max_nesting_depth, counted outside of
+// strings. Checked before parsing: the parsed value is copied, compared and destroyed by recursion
+// elsewhere, so a deep one would overflow the stack there.
+bool nests_too_deep(std::string_view body) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : body) {
+    if (in_string) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > max_nesting_depth) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 std::string envelope(json body) {
   return body.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -96,6 +122,9 @@ std::string envelope(json body) {
 }  // namespace
 
 message parse_message(std::string_view body) {
+  if (nests_too_deep(body))
+    return invalid(nullptr, "the message nests arrays and objects deeper than " +
+                                std::to_string(max_nesting_depth) + " levels");
   json object;
   try {
     object = json::parse(body);

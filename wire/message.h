@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 namespace wire {
 
 using json = nlohmann::json;
+
+// How deep arrays and objects may nest in a message; a deeper one is refused unparsed.
+inline constexpr std::size_t max_nesting_depth = 64;
 
 namespace error_code {
 inline constexpr int parse_error = -32700;

@@ -37,7 +37,7 @@ TEST(MessageParsing, RequestNotificationAndAnswers) {
 
 struct bad_case {
   const char* name;
-  const char* body;
+  std::string body;
   int code;
   const char* message_part;  // the answer names what is wrong
   bool answerable;
@@ -82,11 +82,22 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr},
         bad_case{"ParamsAString", R"({"jsonrpc":"2.0","id":"a","method":"m","params":"p"})",
                  invalid, "params", true, "a"},
+        bad_case{"NestedTooDeep",
+                 R"({"jsonrpc":"2.0","id":[)" + std::string(64, '[') + std::string(65, ']') + "}",
+                 invalid, "deeper than 64", true, nullptr},
         bad_case{"AnswerWithBoth", R"({"jsonrpc":"2.0","id":2,"result":1,"error":{}})", invalid,
                  "exactly one", false, 2},
         bad_case{"AnswerErrorWithoutCode", R"({"jsonrpc":"2.0","id":2,"error":{"message":"m"}})",
                  invalid, "integer code", false, 2}),
     [](const ::testing::TestParamInfo<bad_case>& info) { return info.param.name; });
+
+TEST(MessageParsing, NestingUpToTheLimitIsRead) {
+  const std::string deep =
+      std::string(wire::max_nesting_depth - 1, '[') + std::string(wire::max_nesting_depth - 1, ']');
+  const auto req = std::get<wire::request>(
+      wire::parse_message(R"({"jsonrpc":"2.0","id":1,"method":"m","params":)" + deep + "}"));
+  EXPECT_TRUE(req.params.is_array());
+}
 
 TEST(MessageEncoding, RoundTripsThroughTheParser) {
   const auto req = std::get<wire::request>(
