@@ -8,7 +8,7 @@
 namespace wire {
 namespace {
 
-constexpr std::size_t read_chunk = 64 * 1024;
+constexpr std::size_t read_chunk = std::size_t{64} * 1024;
 constexpr std::string_view content_length = "content-length";
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {

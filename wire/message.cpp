@@ -115,7 +115,7 @@ bool nests_too_deep(std::string_view body) {
   return false;
 }
 
-std::string envelope(json body) {
+std::string envelope(const json& body) {
   return body.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

@@ -74,7 +74,7 @@ inline host::start_result start_result_of(const host::exchange& got) {
 inline std::vector<std::string> first_steps(std::size_t count) {
   std::vector<std::string> methods;
   for (std::size_t i = 0; i < count; ++i)
-    methods.emplace_back(host::rule_of(host::all_start_steps[i]).method);
+    methods.emplace_back(host::rule_of(host::all_start_steps.at(i)).method);
   return methods;
 }
 

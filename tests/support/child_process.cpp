@@ -2,15 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -40,8 +41,10 @@ child_result run_child(const std::vector<std::string>& command, const std::strin
   pipe_ends from_child = open_pipe();
   pipe_ends errors_from_child = open_pipe();
 
+  std::vector<std::string> words = command;  // execv takes writable texts
   std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
   const pid_t child = ::fork();
@@ -60,7 +63,7 @@ child_result run_child(const std::vector<std::string>& command, const std::strin
   close_fd(errors_from_child.write);
   if (output == child_output::closed) close_fd(from_child.read);
   ::signal(SIGPIPE, SIG_IGN);  // the child may end without reading all of its input
-  ::fcntl(to_child.write, F_SETFL, O_NONBLOCK);
+  ::fcntl(to_child.write, F_SETFL, O_NONBLOCK);  // NOLINT(cppcoreguidelines-pro-type-vararg)
 
   child_result result;
   std::size_t written = 0;
@@ -81,7 +84,8 @@ child_result run_child(const std::vector<std::string>& command, const std::strin
         errno != EINTR)
       break;
     if (watched[2].revents != 0) {
-      const ssize_t put = ::write(to_child.write, input.data() + written, input.size() - written);
+      const std::string_view unwritten = std::string_view(input).substr(written);
+      const ssize_t put = ::write(to_child.write, unwritten.data(), unwritten.size());
       if (put > 0) written += static_cast<std::size_t>(put);
       if (put < 0 && errno != EAGAIN) written = input.size();  // the child closed its input
       if (written == input.size()) close_fd(to_child.write);
@@ -89,8 +93,8 @@ child_result run_child(const std::vector<std::string>& command, const std::strin
     const std::array<std::pair<int*, std::string*>, 2> outputs{
         {{&from_child.read, &result.output}, {&errors_from_child.read, &result.errors}}};
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-      const auto [fd, text] = outputs[i];
-      if (*fd < 0 || watched[i].revents == 0) continue;
+      const auto [fd, text] = outputs.at(i);
+      if (*fd < 0 || watched.at(i).revents == 0) continue;
       std::array<char, 4096> chunk{};
       const ssize_t got = ::read(*fd, chunk.data(), chunk.size());
       if (got > 0)
