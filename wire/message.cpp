@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace wire {
 namespace {
@@ -43,7 +44,10 @@ message parse_answer(json& object) {
 
   json* const code = error->is_object() ? member(*error, "code") : nullptr;
   json* const text = error->is_object() ? member(*error, "message") : nullptr;
-  if (code == nullptr || !code->is_number_integer() || text == nullptr || !text->is_string())
+  const bool code_fits = code != nullptr && code->is_number_integer() &&
+                         *code >= std::numeric_limits<int>::min() &&
+                         *code <= std::numeric_limits<int>::max();
+  if (!code_fits || text == nullptr || !text->is_string())
     return broken(std::move(id), "answer: error needs an integer code and a string message");
   json* const data = member(*error, "data");
   rpc_error failure{code->get<int>(), std::move(text->get_ref<std::string&>()),
@@ -133,6 +137,11 @@ message parse_message(std::string_view body) {
         nullptr,
         {error_code::parse_error,
          "the message is not valid JSON (at byte " + std::to_string(failure.byte) + ")", nullptr},
+        true};
+  } catch (const json::out_of_range&) {  // a number beyond what a double holds, such as 1e400
+    return bad_message{
+        nullptr,
+        {error_code::parse_error, "the message holds a number out of range", nullptr},
         true};
   }
   if (!object.is_object()) return invalid(nullptr, "a message must be a JSON object");
