@@ -14,7 +14,7 @@
 namespace bench {
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono::seconds;
 
 // How many frames the children have sent, for the stall watch. Safe to use from any thread.
 std::atomic<std::uint64_t>& frames_received() {
@@ -27,15 +27,15 @@ std::atomic<std::uint64_t>& frames_received() {
 void watch_for_stalls() {
   static const bool started = [] {
     std::thread([] {
-      constexpr auto limit = 60s;
-      constexpr auto step = 1s;
+      constexpr seconds limit{60};
+      constexpr seconds step{1};
       std::uint64_t seen = frames_received().load(std::memory_order_relaxed);
-      for (auto quiet = 0s;; quiet += step) {
+      for (seconds quiet{0};; quiet += step) {
         std::this_thread::sleep_for(step);
         const std::uint64_t now = frames_received().load(std::memory_order_relaxed);
         if (now != seen) {
           seen = now;
-          quiet = 0s;
+          quiet = seconds{0};
         } else if (quiet >= limit) {
           std::cerr << "benchmark: no child program has sent a frame for a minute; stopping\n";
           std::_Exit(1);
@@ -98,7 +98,7 @@ std::uint64_t framed_child::cpu_time_ns() const {
 
 void framed_child::finish() {
   child_.close_input();
-  const std::optional<host::exit_status> status = child_.wait_for_exit(10s);
+  const std::optional<host::exit_status> status = child_.wait_for_exit(seconds{10});
   if (!status) {
     child_.kill_and_reap();
     throw std::runtime_error(program_ + " did not end within 10 s of the end of its input");
